@@ -1,0 +1,12 @@
+#pragma once
+
+namespace orv {
+
+// Brings an angle in degrees into [0, 360) by whole turns, at most 10000 of them;
+// a value still out of range after that is returned as it then stands. NaN stays NaN.
+double NormalizeAngle(double degrees);
+
+// Rounds to float, the way every stored angle is kept; never returns -0.
+float ToStoredAngle(double degrees);
+
+}  // namespace orv
