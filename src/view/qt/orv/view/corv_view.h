@@ -1,0 +1,92 @@
+#pragma once
+// The survey list: one row per record (or per Synchronizer record while those are read),
+// with a check box per row for the record's selection, the display filters, the
+// selection commands and in-place editing of a station's measured depth.
+
+#include <QTableView>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "orv/survey/records.h"
+#include "orv/view/survey_list.h"
+
+class QMenu;
+
+namespace orv::view {
+
+class SurveyListModel;
+
+class CORVView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    CORVView(Survey& survey, QWidget* parent = nullptr);
+    ~CORVView() override;
+
+    // Display settings: all records or only selected ones; stored or reverse order.
+    int m_showAll = 1;
+    int m_reverseOrder = 0;
+    // Row under the last mouse click in the list, -1 before any.
+    int m_lastClickedRow = -1;
+
+    // Rebuilds every row for the current display settings.
+    void RefreshList();
+    // Appends the row of one record (during a history read); nothing when the record is not
+    // selected and only selected records are shown. The list follows its last row.
+    void AddRecordRow(std::size_t recordIndex);
+    // Appends the row of one Synchronizer record and follows the last row.
+    void AddSyncRow(std::size_t syncIndex);
+    void DeleteAllRows();
+    void DeleteLastRow();
+    // The record shown at a row; none for a Synchronizer row or a row that does not exist.
+    std::optional<std::size_t> RecordIndexOfRow(int row) const;
+
+    // The document changed (a file was opened, a new survey): all records, stored order.
+    void OnUpdate();
+    // First showing of a document: as OnUpdate, and the list shows its last rows.
+    void OnInitialUpdate();
+
+    // Rows as shown, for printing and the exports.
+    int rowCount() const;
+    bool isRowChecked(int row) const;
+    std::string cellText(int row, int column) const;
+
+    SurveyListModel* listModel() const { return m_model; }
+    // Where a row's check box is drawn, in viewport coordinates (empty when not visible).
+    QRect checkBoxRect(int row) const;
+    // The context menu "编辑" with its three (disabled) items.
+    QMenu* contextMenu() const { return m_contextMenu; }
+
+public slots:
+    void OnSelAll();
+    void OnSelNone();
+    void OnReverseSel();
+    void OnDispAll();
+    void OnDispSel();
+    void OnDispReverse();
+    void OnDispAutoSel();  // ShowAutoSelection
+
+signals:
+    // A click, an edit or a command changed records.
+    void surveyEdited();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void onCheckToggled(int row, bool checked);
+    void followLastRow();
+
+    Survey& m_survey;
+    SurveyListModel* m_model = nullptr;
+    QMenu* m_contextMenu = nullptr;
+    bool m_checkClicked = false;  // a mouse release on a check box is being handled
+    bool m_followPending = false;
+};
+
+}  // namespace orv::view
