@@ -33,13 +33,17 @@ struct DisplayState {
     bool reverseOrder = false; // true: last record first
 };
 
-// "hh:mm:ss" of delay minutes plus k times the interval; hours not wrapped at 24.
+// "hh:mm:ss" of delay minutes plus k times the interval (the product as a 32-bit signed
+// integer); hours not wrapped at 24. A negative span is written "-hh:mm:ss".
 std::string RelTimeText(std::int16_t sampleDelay, std::int16_t sampleInterval, std::size_t k);
 
 // The record index shown at each row, built in one pass (linear in the record count).
+// With `showAll` false the rows are the records whose `selected` is non-zero.
 std::vector<std::size_t> BuildRowMap(const std::vector<SurveyRecord>& records, DisplayState state);
 
 // The text of one cell of a record row (column 0 is empty; its check box shows `selected`).
+// Numbers use the C locale whatever the process locale is. Angles never read "-0.0";
+// INC never reads "360.00" and MagAZI never "360.0" (both show as 0).
 // `row` is the row's own index, shown in "No."; `recordIndex` drives "Rel Time".
 std::string RecordCellText(const SurveyRecord& record, int column, std::size_t row, std::size_t recordIndex,
                            std::int16_t sampleDelay, std::int16_t sampleInterval);
