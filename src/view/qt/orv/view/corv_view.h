@@ -17,6 +17,7 @@ class QMenu;
 namespace orv::view {
 
 class SurveyListModel;
+class SurveyListDelegate;
 
 class CORVView : public QTableView
 {
@@ -67,7 +68,11 @@ public slots:
     void OnDispAll();
     void OnDispSel();
     void OnDispReverse();
-    void OnDispAutoSel();  // ShowAutoSelection
+    void OnDispAutoSel();
+    // Makes exactly the matched records selected and shows only them, in the current order.
+    void ShowAutoSelection();
+    // Ends an open depth edit: the typed text stays in its cell and sets its record's depth.
+    void CommitCellEdit();
 
 signals:
     // A click, an edit or a command changed records.
@@ -76,6 +81,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -84,6 +90,7 @@ private:
 
     Survey& m_survey;
     SurveyListModel* m_model = nullptr;
+    SurveyListDelegate* m_delegate = nullptr;
     QMenu* m_contextMenu = nullptr;
     bool m_checkClicked = false;  // a mouse release on a check box is being handled
     bool m_followPending = false;
