@@ -1,0 +1,163 @@
+#include "orv/device/link_driver.h"
+
+#include <QTimer>
+
+namespace orv::device {
+
+namespace {
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+// The engine's view of the driver: writes and timers are done here, everything else
+// becomes a signal of the driver.
+class LinkDriver::Host final : public LinkHost
+{
+public:
+    explicit Host(LinkDriver& driver) : m_d(driver) {}
+
+    void writeBytes(std::span<const std::uint8_t> bytes) override { m_d.m_port.write(bytes); }
+    bool isPortOpen() const override { return m_d.m_port.isOpen(); }
+    void startTimer(int id, int periodMs) override { m_d.timerFor(id)->start(periodMs); }
+    void stopTimer(int id) override
+    {
+        if (auto it = m_d.m_timers.find(id); it != m_d.m_timers.end())
+            it->second->stop();
+    }
+
+    void setStatusText(const std::string& text) override { emit m_d.statusText(FromUtf8(text)); }
+    void setProgress(int percent) override { emit m_d.progress(percent); }
+    void showMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                     MessageButtons buttons) override
+    {
+        emit m_d.message(FromUtf8(text), FromUtf8(caption), icon, buttons);
+    }
+    void showProbeInfo(const ProbeInfo& info) override { emit m_d.probeInfo(info); }
+    void showLiveSample(const SensorSample& sample) override { emit m_d.liveSample(sample); }
+    void showDeviceTime(const CivilTime& time, ClockSource source) override
+    {
+        emit m_d.deviceTime(time, source);
+    }
+
+    void recordsReset(std::size_t reservedCount) override
+    {
+        emit m_d.recordsReset(static_cast<qsizetype>(reservedCount));
+    }
+    void recordAppended(std::size_t index) override { emit m_d.recordAppended(static_cast<qsizetype>(index)); }
+    void syncRecordsReset() override { emit m_d.syncRecordsReset(); }
+    void syncRecordAppended(std::size_t index) override
+    {
+        emit m_d.syncRecordAppended(static_cast<qsizetype>(index));
+    }
+    void syncRecordRemovedLast() override { emit m_d.syncRecordRemovedLast(); }
+    void rebuildList() override { emit m_d.rebuildList(); }
+    void probeNumberChanged() override { emit m_d.probeNumberChanged(); }
+    void delaySettingChanged(int delay, int interval) override { emit m_d.delaySettingChanged(delay, interval); }
+
+private:
+    LinkDriver& m_d;
+};
+
+LinkDriver::LinkDriver(orv::Survey& document, QObject* parent)
+    : QObject(parent), m_host(std::make_unique<Host>(*this)),
+      m_engine(std::make_unique<LinkEngine>(document, *m_host))
+{
+    connect(&m_port, &SerialPort::dataReady, this, &LinkDriver::receiveStep);
+    connect(&m_port, &SerialPort::lineLost, this, &LinkDriver::onLineLost);
+}
+
+LinkDriver::~LinkDriver()
+{
+    for (auto& [id, timer] : m_timers)
+        timer->stop();
+    m_port.Close();
+}
+
+bool LinkDriver::openPort(int n)
+{
+    const std::string path = m_ports.pathOf(n);
+    if (path.empty())
+        return false;
+    return m_port.Open(n, QString::fromStdString(path));
+}
+
+int LinkDriver::findComPort()
+{
+    m_engine->resetForPortSearch();
+    for (int n = 1; n <= kLastPortNumber; ++n) {
+        if (openPort(n)) {
+            emit message(QStringLiteral("COM %1 is Opened").arg(n), QString(), MessageIcon::None,
+                         MessageButtons::Ok);
+            return n;
+        }
+    }
+    emit message(QStringLiteral("No available COM port"), QString(), MessageIcon::Error, MessageButtons::Ok);
+    return 1;
+}
+
+void LinkDriver::switchPort(int n)
+{
+    if (openPortNumber() == n)
+        return;
+    m_port.Close();
+    if (openPort(n))
+        emit message(QStringLiteral("Port switch to COM %1").arg(n), QString(), MessageIcon::None,
+                     MessageButtons::Ok);
+    else
+        emit message(QStringLiteral("Fail to open COM port"), QString(), MessageIcon::None, MessageButtons::Ok);
+}
+
+bool LinkDriver::timerActive(int id) const
+{
+    const auto it = m_timers.find(id);
+    return it != m_timers.end() && it->second->isActive();
+}
+
+QTimer* LinkDriver::timerFor(int id)
+{
+    auto [it, inserted] = m_timers.try_emplace(id, nullptr);
+    if (inserted) {
+        it->second = new QTimer(this);
+        connect(it->second, &QTimer::timeout, this, [this, id] { m_engine->onTimer(id); });
+    }
+    return it->second;
+}
+
+void LinkDriver::receiveStep()
+{
+    // A slot that ran a nested event loop for one of our signals must not start a second
+    // step inside the first: the step is taken when the outer one has finished.
+    if (m_inReceive) {
+        m_receiveDeferred = true;
+        return;
+    }
+    m_inReceive = true;
+    const auto bytes = m_port.readStep(m_engine->receiveCapacity());
+    if (!bytes.empty())
+        m_engine->onBytesReceived(bytes);
+    m_inReceive = false;
+    if (m_receiveDeferred) {
+        m_receiveDeferred = false;
+        QTimer::singleShot(0, this, &LinkDriver::receiveStep);
+    }
+}
+
+void LinkDriver::onLineLost(const QString& reason)
+{
+    // What arrived before the line went down is still the devices' answer.
+    while (m_port.bytesAvailable() > 0 && !m_inReceive) {
+        const auto before = m_port.bytesAvailable();
+        receiveStep();
+        if (m_port.bytesAvailable() >= before)
+            break;
+    }
+    emit message(QStringLiteral("Connection lost: %1").arg(reason), QStringLiteral("Warning"),
+                 MessageIcon::Warning, MessageButtons::Ok);
+    emit lineLost(reason);
+}
+
+}  // namespace orv::device
