@@ -16,7 +16,8 @@ double NormalizeAngle(double x)
 float ToStoredAngle(double degrees)
 {
     const float f = static_cast<float>(degrees);
-    return f == 0.0f ? 0.0f : f;  // -0 becomes +0
+    // -0 becomes +0, and a hair below a full turn that rounds up to 360 is the full turn, 0.
+    return f == 0.0f || f == 360.0f ? 0.0f : f;
 }
 
 }  // namespace orv

@@ -1,0 +1,92 @@
+#include "orv/survey/operations.h"
+
+#include <cmath>
+#include <optional>
+
+#include "orv/survey/angles.h"
+
+namespace orv {
+namespace {
+
+// A stored float plus a double amount, rounded back to float.
+float Shifted(float value, double amount) { return static_cast<float>(static_cast<double>(value) + amount); }
+
+// A stored angle plus a double amount, brought back into one turn.
+float ShiftedAngle(float angle, double amount)
+{
+    return ToStoredAngle(NormalizeAngle(Shifted(angle, amount)));
+}
+
+}  // namespace
+
+void AssignDepths(std::vector<SurveyRecord>& records, float initialDepth, float segmentLength)
+{
+    std::size_t stations = 0;
+    for (auto& r : records) {
+        r.md = 0.0f;
+        if (r.selected != 1) continue;
+        const float step = static_cast<float>(stations) * segmentLength;
+        const float md = initialDepth - step;
+        r.md = md <= 0.0f ? 0.0f : md;
+        ++stations;
+    }
+}
+
+void ApplyCompensation(std::vector<SurveyRecord>& records, const Compensation& comp)
+{
+    for (auto& r : records) {
+        if (r.selected == 0) continue;
+        float inc = Shifted(r.inc, comp.inc);
+        // Past the vertical the inclination folds back.
+        if (inc >= 180.0f) inc = static_cast<float>(360.0 - static_cast<double>(inc));
+        r.inc = ToStoredAngle(inc);
+        r.magAzi = ShiftedAngle(r.magAzi, comp.azi);
+        r.gtf = ShiftedAngle(r.gtf, comp.gtf);
+        r.mtf = ShiftedAngle(r.mtf, comp.mtf);
+        r.dip = ShiftedAngle(r.dip, comp.dip);
+        r.gt = Shifted(r.gt, comp.gt);
+        r.mt = Shifted(r.mt, comp.mt);
+    }
+}
+
+void MatchSyncStations(std::vector<SurveyRecord>& records, const std::vector<SyncRecord>& syncRecords,
+                       int intervalSeconds)
+{
+    for (const SyncRecord& s : syncRecords) {
+        double tolerance = (static_cast<double>(intervalSeconds) + 1.0) / 86400.0;
+        std::optional<std::size_t> nearest;
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            const double d = std::fabs(records[k].time.value - s.time.value);
+            if (d < tolerance) {  // strict: on equal differences the earlier record stays
+                nearest = k;
+                tolerance = d;
+            }
+        }
+        if (nearest) {
+            records[*nearest].selected = 1;
+            records[*nearest].matched = 1;
+        }
+    }
+}
+
+void ApplyAutoSelection(std::vector<SurveyRecord>& records)
+{
+    for (auto& r : records) r.selected = r.matched != 0 ? 1 : 0;
+}
+
+void SelectAll(std::vector<SurveyRecord>& records)
+{
+    for (auto& r : records) r.selected = 1;
+}
+
+void SelectNone(std::vector<SurveyRecord>& records)
+{
+    for (auto& r : records) r.selected = 0;
+}
+
+void ReverseSelection(std::vector<SurveyRecord>& records)
+{
+    for (auto& r : records) r.selected = r.selected == 0 ? 1 : 0;
+}
+
+}  // namespace orv

@@ -1,0 +1,369 @@
+#include "orv/survey/survey_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "orv/survey/byte_io.h"
+
+namespace orv {
+namespace {
+
+constexpr std::uint8_t kMagic[] = {'D', 'V', 'O', 'R', 'V'};
+constexpr const char* kFormatMismatch = "Data format mismatch, Please reselect\n数据格式不匹配，请重新选择";
+
+// Records are parsed in batches so a file source never holds more than one batch.
+constexpr std::size_t kRecordBatch = 4096;
+
+Error Truncated(std::string_view item)
+{
+    return Error(ErrorKind::Truncated, "The survey file ends early: its " + std::string(item) + " is incomplete.");
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// ---------------------------------------------------------------------------------------
+// Byte sources. Both hand out the next n bytes as a span, valid until the next call, and
+// know how many bytes remain, so every count is checked before anything is reserved.
+
+class MemorySource {
+public:
+    explicit MemorySource(std::span<const std::uint8_t> data) : m_reader(data) {}
+    std::uint64_t remaining() const { return m_reader.remaining(); }
+    std::size_t consumed() const { return m_reader.position(); }
+    bool take(std::size_t n, std::span<const std::uint8_t>& out) { return m_reader.take(n, out); }
+
+private:
+    ByteReader m_reader;
+};
+
+class FileSource {
+public:
+    FileSource(int fd, std::uint64_t size) : m_fd(fd), m_remaining(size) {}
+    std::uint64_t remaining() const { return m_remaining; }
+    int ioError() const { return m_ioError; }
+
+    bool take(std::size_t n, std::span<const std::uint8_t>& out)
+    {
+        if (n > m_remaining) return false;
+        m_buffer.resize(n);
+        std::size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::read(m_fd, m_buffer.data() + got, n - got);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) m_ioError = errno;
+            if (r <= 0) return false;  // error, or the file shrank while being read
+            got += static_cast<std::size_t>(r);
+        }
+        m_remaining -= n;
+        out = std::span<const std::uint8_t>(m_buffer.data(), n);
+        return true;
+    }
+
+private:
+    int m_fd;
+    std::uint64_t m_remaining;
+    int m_ioError = 0;
+    std::vector<std::uint8_t> m_buffer;
+};
+
+// ---------------------------------------------------------------------------------------
+// Parsing.
+
+template <typename Source>
+bool ReadU32(Source& src, std::uint32_t& value)
+{
+    std::span<const std::uint8_t> bytes;
+    if (!src.take(4, bytes)) return false;
+    value = LoadLE<std::uint32_t>(bytes.data());
+    return true;
+}
+
+template <typename Source>
+std::optional<Error> ReadString(Source& src, std::string_view item, std::u16string& out)
+{
+    std::uint32_t units = 0;
+    if (!ReadU32(src, units)) return Truncated(item);
+    std::span<const std::uint8_t> bytes;
+    if (std::uint64_t{units} * 2 > src.remaining() || !src.take(std::size_t{units} * 2, bytes))
+        return Truncated(item);
+    out.resize(units);
+    for (std::size_t i = 0; i < units; ++i) out[i] = LoadLE<char16_t>(bytes.data() + 2 * i);
+    return std::nullopt;
+}
+
+// The leading decimal integer of a number item, the way the C library reads it from the
+// narrow form of the text (a code unit outside ASCII narrows to '?'), kept to 16 bits.
+std::int16_t ShortFromText(const std::u16string& text)
+{
+    auto narrow = [](char16_t u) { return u < 0x80 ? static_cast<char>(u) : '?'; };
+    auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(narrow(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (narrow(text[i]) == '+' || narrow(text[i]) == '-')) {
+        negative = narrow(text[i]) == '-';
+        ++i;
+    }
+    std::uint16_t value = 0;  // modulo 65536 throughout
+    for (; i < text.size(); ++i) {
+        const char c = narrow(text[i]);
+        if (c < '0' || c > '9') break;
+        value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(c - '0'));
+    }
+    if (negative) value = static_cast<std::uint16_t>(0u - value);
+    return static_cast<std::int16_t>(value);
+}
+
+template <typename Source>
+std::optional<Error> Parse(Source& src, Survey& out)
+{
+    std::span<const std::uint8_t> magic;
+    if (!src.take(sizeof kMagic, magic) || !std::equal(magic.begin(), magic.end(), std::begin(kMagic)))
+        return Error(ErrorKind::BadFormat, kFormatMismatch);
+
+    Survey s;
+    if (auto e = ReadString(src, "rig number", s.rigNo)) return e;
+    if (auto e = ReadString(src, "well number", s.wellNo)) return e;
+    if (auto e = ReadString(src, "probe number", s.probeNo)) return e;
+    std::u16string number;
+    if (auto e = ReadString(src, "sample delay", number)) return e;
+    s.sampleDelay = ShortFromText(number);
+    if (auto e = ReadString(src, "sample interval", number)) return e;
+    s.sampleInterval = ShortFromText(number);
+
+    std::uint32_t count = 0;
+    if (!ReadU32(src, count)) return Truncated("record count");
+    if (count > kMaxSurveyRecords)
+        return Error(ErrorKind::TooLarge, "The survey file announces " + std::to_string(count) +
+                                              " records; at most " + std::to_string(kMaxSurveyRecords) +
+                                              " can be loaded.");
+    if (std::uint64_t{count} * SurveyRecord::kImageSize > src.remaining()) return Truncated("survey record list");
+    s.records.reserve(count);
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t batch = std::min<std::size_t>(kRecordBatch, count - done);
+        std::span<const std::uint8_t> bytes;
+        if (!src.take(batch * SurveyRecord::kImageSize, bytes)) return Truncated("survey record list");
+        for (std::size_t i = 0; i < batch; ++i)
+            s.records.push_back(
+                SurveyRecord::decode(bytes.subspan(i * SurveyRecord::kImageSize).first<SurveyRecord::kImageSize>()));
+        done += batch;
+    }
+
+    if (!ReadU32(src, count)) return Truncated("Synchronizer record count");
+    if (std::uint64_t{count} * SyncRecord::kImageSize > src.remaining()) return Truncated("Synchronizer record list");
+    std::span<const std::uint8_t> bytes;
+    if (!src.take(std::size_t{count} * SyncRecord::kImageSize, bytes)) return Truncated("Synchronizer record list");
+    s.syncRecords.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        s.syncRecords.push_back(
+            SyncRecord::decode(bytes.subspan(i * SyncRecord::kImageSize).first<SyncRecord::kImageSize>()));
+
+    out = std::move(s);
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing.
+
+std::u16string DecimalText(std::int16_t value)
+{
+    char text[8];
+    const int n = std::snprintf(text, sizeof text, "%d", value);
+    return std::u16string(text, text + n);
+}
+
+std::size_t StringItemSize(const std::u16string& s) { return 4 + 2 * s.size(); }
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    // Closes now and reports the close's own error (0 when it succeeded).
+    int close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int& error)
+{
+    while (size > 0) {
+        const ssize_t w = ::write(fd, data, size);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            error = w < 0 ? errno : EIO;
+            return false;
+        }
+        data += w;
+        size -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Creates a new, uniquely named file in `folder` for writing.
+int CreateTemporary(const std::filesystem::path& folder, const std::filesystem::path& target,
+                    std::filesystem::path& name, int& error)
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+        name = folder / ("." + target.filename().string() + suffix);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        error = errno;
+        if (error != EEXIST) return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> SerializeSurvey(const Survey& survey)
+{
+    const std::u16string delay = DecimalText(survey.sampleDelay);
+    const std::u16string interval = DecimalText(survey.sampleInterval);
+    const std::u16string* strings[] = {&survey.rigNo, &survey.wellNo, &survey.probeNo, &delay, &interval};
+
+    std::size_t size = sizeof kMagic + 4 + survey.records.size() * SurveyRecord::kImageSize + 4 +
+                       survey.syncRecords.size() * SyncRecord::kImageSize;
+    for (const std::u16string* s : strings) size += StringItemSize(*s);
+    std::vector<std::uint8_t> image(size);
+
+    std::uint8_t* p = image.data();
+    std::copy(std::begin(kMagic), std::end(kMagic), p);
+    p += sizeof kMagic;
+    for (const std::u16string* s : strings) {
+        StoreLE(p, static_cast<std::uint32_t>(s->size()));
+        p += 4;
+        for (char16_t u : *s) {
+            StoreLE(p, static_cast<std::uint16_t>(u));
+            p += 2;
+        }
+    }
+    StoreLE(p, static_cast<std::uint32_t>(survey.records.size()));
+    p += 4;
+    for (const SurveyRecord& r : survey.records) {
+        r.encode(std::span<std::uint8_t, SurveyRecord::kImageSize>(p, SurveyRecord::kImageSize));
+        p += SurveyRecord::kImageSize;
+    }
+    StoreLE(p, static_cast<std::uint32_t>(survey.syncRecords.size()));
+    p += 4;
+    for (const SyncRecord& r : survey.syncRecords) {
+        r.encode(std::span<std::uint8_t, SyncRecord::kImageSize>(p, SyncRecord::kImageSize));
+        p += SyncRecord::kImageSize;
+    }
+    return image;
+}
+
+std::optional<Error> DeserializeSurvey(std::span<const std::uint8_t> image, Survey& out)
+{
+    MemorySource src(image);
+    return Parse(src, out);
+}
+
+std::optional<Error> LoadSurveyFile(const std::filesystem::path& path, Survey& out)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return Error(ErrorKind::Io, "Cannot open " + path.string() + ": " + ErrnoText(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return Error(ErrorKind::Io, "Cannot read " + path.string() + ": " + ErrnoText(errno));
+    if (S_ISDIR(info.st_mode)) return Error(ErrorKind::Io, "Cannot open " + path.string() + ": it is a folder");
+
+    FileSource src(fd.get(), static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)));
+    auto error = Parse(src, out);
+    if (error && src.ioError() != 0)
+        return Error(ErrorKind::Io, "Cannot read " + path.string() + ": " + ErrnoText(src.ioError()));
+    return error;
+}
+
+std::optional<Error> SaveSurveyFile(const std::filesystem::path& path, const Survey& survey)
+{
+    // Never write a file that loading would refuse.
+    if (survey.records.size() > kMaxSurveyRecords)
+        return Error(ErrorKind::TooLarge, "A survey file holds at most " + std::to_string(kMaxSurveyRecords) +
+                                              " records; this survey has " +
+                                              std::to_string(survey.records.size()) + ".");
+    constexpr std::size_t kMaxCount = std::numeric_limits<std::uint32_t>::max();
+    if (survey.syncRecords.size() > kMaxCount || survey.rigNo.size() > kMaxCount ||
+        survey.wellNo.size() > kMaxCount || survey.probeNo.size() > kMaxCount)
+        return Error(ErrorKind::TooLarge, "The survey is too large for a survey file.");
+
+    const std::vector<std::uint8_t> image = SerializeSurvey(survey);
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+
+    std::filesystem::path temporary;
+    int error = 0;
+    FileDescriptor fd(CreateTemporary(folder, path, temporary, error));
+    if (fd.get() < 0) return Error(ErrorKind::Io, "Cannot save " + path.string() + ": " + ErrnoText(error));
+
+    auto fail = [&](int code) {
+        ::unlink(temporary.c_str());
+        return Error(ErrorKind::Io, "Cannot save " + path.string() + ": " + ErrnoText(code));
+    };
+
+    // A replaced file keeps its permissions.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ::fchmod(fd.get(), existing.st_mode & 07777);
+
+    if (!WriteAll(fd.get(), image.data(), image.size(), error)) {
+        fd.close();
+        return fail(error);
+    }
+    if (::fsync(fd.get()) != 0) {
+        error = errno;
+        fd.close();
+        return fail(error);
+    }
+    if ((error = fd.close()) != 0) return fail(error);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
+
+    // Make the rename itself durable; the data is already safe, so a failure here is not
+    // reported.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return std::nullopt;
+}
+
+bool HasSurveyFileExtension(const std::filesystem::path& path)
+{
+    const std::string name = path.filename().string();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.size() - dot != 4) return false;
+    const std::string_view ext = std::string_view(name).substr(dot + 1);
+    constexpr std::string_view kExtension = "dvm";
+    for (std::size_t i = 0; i < 3; ++i) {
+        const char c = ext[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != kExtension[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace orv
