@@ -1,0 +1,287 @@
+#include "orv/view/corv_view.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "orv/survey/operations.h"
+#include "orv/view/survey_list_model.h"
+#include "survey_list_delegate.h"
+
+namespace orv::view {
+
+CORVView::CORVView(Survey& survey, QWidget* parent)
+    : QTableView(parent), m_survey(survey), m_model(new SurveyListModel(survey, this)),
+      m_delegate(new SurveyListDelegate(this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setShowGrid(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setHighlightSections(false);
+    const auto& columns = Columns();
+    for (int c = 0; c < kColumnCount; ++c)
+        setColumnWidth(c, columns[c].width);
+
+    const QColor background(200, 200, 200);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, background);
+    pal.setColor(QPalette::AlternateBase, background);
+    pal.setColor(QPalette::Text, QColor(10, 10, 80));
+    setPalette(pal);
+    setFont(m_model->data(m_model->index(0, 0), Qt::FontRole).value<QFont>());
+
+    m_contextMenu = new QMenu(QStringLiteral("编辑"), this);
+    // Nothing handles these commands: shown disabled, and their keys do nothing.
+    for (const char* text : {"Cut(&T)\tCtrl+X", "Copy(&C)\tCtrl+C", "Paste(&P)\tCtrl+V"})
+        m_contextMenu->addAction(QString::fromUtf8(text))->setEnabled(false);
+
+    connect(m_model, &SurveyListModel::checkToggled, this, &CORVView::onCheckToggled);
+    connect(m_model, &SurveyListModel::recordEdited, this, &CORVView::surveyEdited);
+}
+
+CORVView::~CORVView() = default;
+
+// ---- rows ---------------------------------------------------------------------------
+
+void CORVView::RefreshList()
+{
+    CommitCellEdit();
+    m_model->rebuild(DisplayState{m_showAll != 0, m_reverseOrder != 0});
+}
+
+void CORVView::AddRecordRow(std::size_t recordIndex)
+{
+    if (recordIndex >= m_survey.records.size())
+        return;
+    if (m_survey.records[recordIndex].selected == 0 && m_showAll == 0)
+        return;
+    m_model->appendRecordRow(recordIndex);
+    followLastRow();
+}
+
+void CORVView::AddSyncRow(std::size_t syncIndex)
+{
+    m_model->appendSyncRow(syncIndex);
+    followLastRow();
+}
+
+void CORVView::DeleteAllRows()
+{
+    CommitCellEdit();
+    m_model->removeAllRows();
+}
+
+void CORVView::DeleteLastRow()
+{
+    CommitCellEdit();
+    m_model->removeLastRow();
+}
+
+std::optional<std::size_t> CORVView::RecordIndexOfRow(int row) const
+{
+    return m_model->recordIndexOfRow(row);
+}
+
+int CORVView::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+bool CORVView::isRowChecked(int row) const
+{
+    return m_model->isRowChecked(row);
+}
+
+std::string CORVView::cellText(int row, int column) const
+{
+    return m_model->cellText(row, column);
+}
+
+void CORVView::followLastRow()
+{
+    // Rows may arrive in bursts; scroll once the burst has been taken in.
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_followPending = false;
+        scrollToBottom();
+    });
+}
+
+// ---- document notifications ---------------------------------------------------------
+
+void CORVView::OnUpdate()
+{
+    m_reverseOrder = 0;
+    m_showAll = 1;
+    RefreshList();
+}
+
+void CORVView::OnInitialUpdate()
+{
+    OnUpdate();
+    m_lastClickedRow = -1;
+    m_checkClicked = false;
+    followLastRow();
+}
+
+// ---- commands -----------------------------------------------------------------------
+
+namespace {
+
+template <class Pred>
+bool AnyRecord(const std::vector<SurveyRecord>& records, Pred pred)
+{
+    return std::any_of(records.begin(), records.end(), pred);
+}
+
+}  // namespace
+
+void CORVView::OnSelAll()
+{
+    const bool changes = AnyRecord(m_survey.records, [](const SurveyRecord& r) { return r.selected != 1; });
+    SelectAll(m_survey.records);
+    RefreshList();
+    if (changes)
+        emit surveyEdited();
+}
+
+void CORVView::OnSelNone()
+{
+    const bool changes = AnyRecord(m_survey.records, [](const SurveyRecord& r) { return r.selected != 0; });
+    SelectNone(m_survey.records);
+    RefreshList();
+    if (changes)
+        emit surveyEdited();
+}
+
+void CORVView::OnReverseSel()
+{
+    ReverseSelection(m_survey.records);
+    RefreshList();
+    if (!m_survey.records.empty())
+        emit surveyEdited();
+}
+
+void CORVView::OnDispAll()
+{
+    m_showAll = 1;
+    RefreshList();
+}
+
+void CORVView::OnDispSel()
+{
+    m_showAll = 0;
+    RefreshList();
+}
+
+void CORVView::OnDispReverse()
+{
+    m_reverseOrder = m_reverseOrder ? 0 : 1;
+    RefreshList();
+}
+
+void CORVView::OnDispAutoSel()
+{
+    ShowAutoSelection();
+}
+
+void CORVView::ShowAutoSelection()
+{
+    const bool changes = AnyRecord(m_survey.records, [](const SurveyRecord& r) {
+        return r.selected != (r.matched != 0 ? 1 : 0);
+    });
+    ApplyAutoSelection(m_survey.records);
+    m_showAll = 0;
+    RefreshList();
+    if (changes)
+        emit surveyEdited();
+}
+
+// ---- check boxes, in-place edit, context menu ---------------------------------------
+
+QRect CORVView::checkBoxRect(int row) const
+{
+    const QModelIndex index = m_model->index(row, kColCheck);
+    if (!index.isValid())
+        return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    if (option.rect.isEmpty())
+        return {};
+    return m_delegate->checkBoxRect(option, index, this);
+}
+
+void CORVView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid())
+            m_lastClickedRow = index.row();
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void CORVView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The delegate toggles a box on the release of a click on it; only a toggle made
+    // while this flag is up is the operator's and changes the row's record.
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    m_checkClicked = event->button() == Qt::LeftButton && index.isValid() && index.column() == kColCheck &&
+                     checkBoxRect(index.row()).contains(pos);
+    QTableView::mouseReleaseEvent(event);
+    m_checkClicked = false;
+}
+
+void CORVView::onCheckToggled(int row, bool checked)
+{
+    if (!m_checkClicked)
+        return;  // a box changed by key: the row differs from its record until the next rebuild
+    m_checkClicked = false;
+    m_model->writeCheckToRecord(row);
+}
+
+void CORVView::CommitCellEdit()
+{
+    QWidget* editor = m_delegate->openEditor();
+    if (!editor || state() != QAbstractItemView::EditingState)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void CORVView::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Cut || event == QKeySequence::Copy || event == QKeySequence::Paste) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void CORVView::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_contextMenu->popup(event->globalPos());
+    event->accept();
+}
+
+}  // namespace orv::view
