@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orv/survey/calibration.h"
 #include "orv/survey/date_time.h"
@@ -174,6 +175,7 @@ private:
     // A stream of frames that follow one command without further commands.
     enum class Stream { None, ParamBlocks, History, SyncRecords };
 
+    void receive(std::span<const std::uint8_t> bytes);
     void scan();
     void DispatchReply(std::span<const std::uint8_t> frame);
 
@@ -195,9 +197,11 @@ private:
     void startReplyTimer();
     void stopReplyTimer();
     void setProgress(int percent);
+    void setProgress(double percent);
     void requestParamBlocks();
-    void finishRead();
+    void endRead();
     void matchAndRebuild();
+    void stopClearAnimation();
 
     orv::Survey& m_doc;
     LinkHost& m_host;
@@ -205,6 +209,7 @@ private:
     std::array<std::uint8_t, kRxBufferSize> m_rxBuf{};
     std::size_t m_rxCount = 0;
     bool m_inReceive = false;
+    std::vector<std::uint8_t> m_heldInput;  // bytes handed in while a receive step runs
 
     bool m_readPending = false;
     bool m_infoPending = false;
