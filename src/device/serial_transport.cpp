@@ -120,7 +120,10 @@ void SerialPort::onError(QSerialPort::SerialPortError error)
         return;
     // QSerialPort keeps its read notifier armed after a failed read and would report the
     // same error again at every turn of the event loop; close the port now.
-    const QString reason = m_port.errorString();
+    // The error text QSerialPort keeps is often stale after a hang-up; say what happened.
+    const QString reason = error == QSerialPort::ResourceError
+                               ? QStringLiteral("the line was closed or the device removed")
+                               : QStringLiteral("the line could not be read");
     m_tail += m_port.readAll();
     m_port.close();
     m_port.clearError();
@@ -130,7 +133,7 @@ void SerialPort::onError(QSerialPort::SerialPortError error)
     m_path.clear();
     if (!m_tail.isEmpty())
         scheduleDataReady();
-    emit lineLost(path + QStringLiteral(": ") + reason);
+    emit lineLost(path + QStringLiteral(" - ") + reason);
 }
 
 }  // namespace orv::device
