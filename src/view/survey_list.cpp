@@ -1,8 +1,6 @@
 #include "orv/view/survey_list.h"
 
 #include <charconv>
-#include <cinttypes>
-#include <cstdio>
 
 #include "orv/survey/selection.h"
 
@@ -30,8 +28,17 @@ std::string AngleText(float value, int precision)
 std::string RowNumberText(std::size_t row)
 {
     char text[24];
-    std::snprintf(text, sizeof text, "%zu", row);
-    return text;
+    const auto result = std::to_chars(text, text + sizeof text, row);
+    return std::string(text, result.ptr);
+}
+
+// printf's "%02d" of a non-negative number.
+void AppendTwoDigits(std::string& out, std::int64_t value)
+{
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    if (result.ptr - text < 2) out.push_back('0');
+    out.append(text, result.ptr);
 }
 
 }  // namespace
@@ -53,9 +60,13 @@ std::string RelTimeText(std::int16_t sampleDelay, std::int16_t sampleInterval, s
     // A negative span (a negative delay or interval read from a file) is written with one
     // leading sign instead of a sign on every part.
     const std::int64_t s = seconds < 0 ? -seconds : seconds;
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%02" PRId64 ":%02" PRId64 ":%02" PRId64, seconds < 0 ? "-" : "", s / 3600,
-                  s / 60 % 60, s % 60);
+    std::string text;
+    if (seconds < 0) text.push_back('-');
+    AppendTwoDigits(text, s / 3600);
+    text.push_back(':');
+    AppendTwoDigits(text, s / 60 % 60);
+    text.push_back(':');
+    AppendTwoDigits(text, s % 60);
     return text;
 }
 

@@ -1,0 +1,366 @@
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orv/survey/calibration.h"
+#include "orv/survey/survey_file.h"
+#include "orv/view/survey_list.h"
+
+namespace fs = std::filesystem;
+
+namespace orv {
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orv_cli_test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    fs::path Path(const std::string& name) const { return m_dir / name; }
+
+    Result Run(const std::vector<std::string>& args) const
+    {
+        const fs::path outFile = Path("stdout"), errFile = Path("stderr");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, 1);
+            dup2(err, 2);
+            std::vector<char*> argv{const_cast<char*>(ORV_CLI_PATH)};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(ORV_CLI_PATH, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Result r;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadAll(outFile);
+        r.err = ReadAll(errFile);
+        return r;
+    }
+
+    // Four records at delay 5 min, interval 10 s; records 1 and 3 selected, 1 matched.
+    static Survey Fixture()
+    {
+        Survey s;
+        s.rigNo = u"Rig 7";
+        s.wellNo = u"\u4e95-1";  // a Chinese well name
+        s.probeNo = u"P\"42\"";
+        s.sampleDelay = 5;
+        s.sampleInterval = 10;
+        for (int i = 0; i < 4; ++i) {
+            SurveyRecord r;
+            r.selected = i % 2;
+            r.matched = i == 1;
+            r.inc = 10.0f + i;
+            r.magAzi = i == 3 ? 359.96f : 100.25f;
+            r.gtf = 20.0f;
+            r.mtf = 30.0f;
+            r.dip = 300.0f;
+            r.gt = 1.0f;
+            r.mt = 1.0f;
+            r.temp = 25.5f;
+            r.voltage = 3.6f;
+            r.md = 100.0f * i;
+            r.gz = 1.0f;
+            r.time = MakeDateTime(2024, 5, 6, 7, 8, 9 + 10 * i);
+            s.records.push_back(r);
+        }
+        s.records[2].time.status = kDateTimeInvalid;
+        s.syncRecords.resize(2);
+        return s;
+    }
+
+    fs::path Save(const Survey& s, const std::string& name = "in.DVM") const
+    {
+        const fs::path p = Path(name);
+        EXPECT_FALSE(SaveSurveyFile(p, s).has_value());
+        return p;
+    }
+
+    static Survey Load(const fs::path& p)
+    {
+        Survey s;
+        const auto error = LoadSurveyFile(p, s);
+        EXPECT_FALSE(error.has_value()) << error->message();
+        return s;
+    }
+
+    fs::path m_dir;
+};
+
+std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n")
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0, pos;
+    while ((pos = text.find(end, start)) != std::string::npos) {
+        lines.push_back(text.substr(start, pos - start));
+        start = pos + end.size();
+    }
+    EXPECT_EQ(start, text.size()) << "output does not end with a line break";
+    return lines;
+}
+
+TEST_F(CliTest, InfoPlainAndJson)
+{
+    const std::string file = Save(Fixture()).string();
+    Result r = Run({"info", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Rig No.: Rig 7\nWell No.: \xe4\xba\x95-1\nProbe No.: P\"42\"\nSample Delay: 5\nSample Interval: 10\n"
+              "Records: 4\nSelected: 2\nMatched: 1\nSynchronizer Records: 2\n");
+    EXPECT_EQ(r.err, "");
+
+    r = Run({"info", "--json", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"rigNo\":\"Rig 7\",\"wellNo\":\"\xe4\xba\x95-1\",\"probeNo\":\"P\\\"42\\\"\",\"sampleDelay\":5,"
+              "\"sampleInterval\":10,\"records\":4,\"selected\":2,\"matched\":1,\"syncRecords\":2}\n");
+}
+
+TEST_F(CliTest, ListShowsTheListTextsInEachDisplayState)
+{
+    const Survey survey = Fixture();
+    const std::string file = Save(survey).string();
+
+    Result r = Run({"list", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "\tNo.\tRel Time\tMD\tINC\tMagAZI\tGTF\tMTF\tDIP\tGT\tMT\tTEMP\tVoltage\tStd Time\tMag Field\t"
+                        "gx\tgy\tgz\tmx\tmy\tmz");
+    EXPECT_EQ(lines[1], "0\t0\t00:05:00\t\t10.00\t100.2\t20.0\t30.0\t300.0\t1.0000\t1.0000\t25.5\t3.6\t"
+                        "2024-05-06 07:08:09\t52326\t0.0000\t0.0000\t1.0000\t0.0000\t0.0000\t0.0000");
+    EXPECT_TRUE(lines[3].starts_with("0\t2\t00:05:20\t\t12.00\t")) << lines[3];
+    EXPECT_NE(lines[3].find("\tInvalid DateTime\t"), std::string::npos);
+
+    // Selected records only, last first: rows 0 and 1 show records 3 and 1.
+    r = Run({"list", "--reverse", file, "--selected"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].starts_with("1\t0\t00:05:30\t300.00\t13.00\t0.0\t20.0\t")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("1\t1\t00:05:10\t100.00\t11.00\t100.2\t20.0\t")) << lines[2];
+
+    // Every row and cell is what the list functions give, in all four states.
+    for (const bool showAll : {true, false}) {
+        for (const bool reverse : {false, true}) {
+            std::vector<std::string> args{"list", file, "--csv"};
+            if (!showAll) args.push_back("--selected");
+            if (reverse) args.push_back("--reverse");
+            r = Run(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+            lines = Lines(r.out, "\r\n");
+            const auto rows = view::BuildRowMap(survey.records, {showAll, reverse});
+            ASSERT_EQ(lines.size(), rows.size() + 1);
+            EXPECT_EQ(lines[0], ",No.,Rel Time,MD,INC,MagAZI,GTF,MTF,DIP,GT,MT,TEMP,Voltage,Std Time,Mag Field,"
+                                "gx,gy,gz,mx,my,mz");
+            for (std::size_t row = 0; row < rows.size(); ++row) {
+                const auto& rec = survey.records[rows[row]];
+                std::string expected = rec.selected ? "1" : "0";
+                for (int c = 1; c < view::kColumnCount; ++c)
+                    expected += "," + view::RecordCellText(rec, c, row, rows[row], 5, 10);
+                EXPECT_EQ(lines[row + 1], expected) << showAll << reverse << row;
+            }
+        }
+    }
+}
+
+TEST_F(CliTest, ListOfAnEmptySurveyIsTheHeaderAlone)
+{
+    const std::string file = Save(Survey{}).string();
+    const Result r = Run({"list", "--selected", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).size(), 1u);
+}
+
+std::map<std::string, double> Fields(const std::string& out)
+{
+    std::map<std::string, double> fields;
+    std::istringstream in(out);
+    std::string name, eq, value;
+    while (in >> name >> eq >> value) {
+        EXPECT_EQ(eq, "=");
+        fields[name] = std::stod(value);
+    }
+    return fields;
+}
+
+TEST_F(CliTest, ComputeWorkedExampleAndCalibrationImage)
+{
+    const std::vector<std::string> reading{"compute", "--temp", "25", "1000", "-2000", "3500", "2000", "1500", "-3000"};
+    Result r = Run(reading);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto f = Fields(r.out);
+    ASSERT_EQ(f.size(), 20u);
+    EXPECT_NEAR(f["inc"], 29.80, 0.005);
+    EXPECT_NEAR(f["magAzi"], 116.72, 0.005);
+    EXPECT_NEAR(f["gtf"], 63.43, 0.005);
+    EXPECT_NEAR(f["mtf"], 143.13, 0.005);
+    EXPECT_NEAR(f["dip"], 314.84, 0.005);
+    EXPECT_NEAR(f["gt"], 0.9230, 0.00005);
+    EXPECT_NEAR(f["mt"], 0.8678, 0.00005);
+    EXPECT_NEAR(f["gx"], 0.2222, 0.00005);
+    EXPECT_EQ(f["temp"], 25);
+    EXPECT_EQ(f["rawMz"], -3000);
+    const std::string defaultOut = r.out;
+
+    // The same reading with the default set given as a file, then with doubled matrices.
+    CalibrationSet cal = CalibrationSet::Defaults();
+    std::array<std::uint8_t, CalibrationSet::kImageSize> image{};
+    cal.encode(image);
+    const fs::path calFile = Path("cal.bin");
+    std::ofstream(calFile, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+    auto withCal = reading;
+    withCal.insert(withCal.end(), {"--calibration", calFile.string()});
+    r = Run(withCal);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, defaultOut);
+
+    for (int i : {0, 4, 8, 15, 19, 23}) cal.c[i] = 2.0;
+    cal.encode(image);
+    std::ofstream(calFile, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+    r = Run(withCal);
+    ASSERT_EQ(r.status, 0) << r.err;
+    f = Fields(r.out);
+    EXPECT_NEAR(f["gx"], 0.4444, 0.00005);
+    EXPECT_NEAR(f["gt"], 2 * 0.9230, 0.0001);
+
+    // The tool-face offset comes off GTF and MTF.
+    auto withOffset = reading;
+    withOffset.insert(withOffset.end(), {"--tf-offset", "70"});
+    r = Run(withOffset);
+    ASSERT_EQ(r.status, 0) << r.err;
+    f = Fields(r.out);
+    EXPECT_NEAR(f["gtf"], 63.43 - 70 + 360, 0.005);
+    EXPECT_NEAR(f["mtf"], 143.13 - 70, 0.005);
+}
+
+TEST_F(CliTest, EditAppliesOperationsInCommandLineOrder)
+{
+    const std::string in = Save(Fixture()).string();
+    const std::string out = Path("out.dvm").string();
+
+    // Depths first, then all selected: only the two stations selected before got depths.
+    Result r = Run({"edit", in, "-o", out, "--depth", "1000", "9.5", "--select", "all"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Survey s = Load(out);
+    EXPECT_EQ(s.records[0].selected, 1);
+    EXPECT_EQ(s.records[1].md, 1000.0f);
+    EXPECT_EQ(s.records[2].md, 0.0f);
+    EXPECT_EQ(s.records[3].md, 990.5f);
+
+    // The other way round every record is a station.
+    r = Run({"edit", in, "--select", "all", "--depth", "1000xyz", "9.5", "-o", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    s = Load(out);
+    EXPECT_EQ(s.records[0].md, 1000.0f);
+    EXPECT_EQ(s.records[3].md, 971.5f);
+
+    r = Run({"edit", in, "-o", out, "--select", "reverse", "--compensate", "inc=1,azi=-200.5", "--compensate", "gt=0.5",
+             "--rig", "\xe9\x92\xbb\xe6\x9c\xba 3", "--well", "W\xf0\x9f\x98\x80"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    s = Load(out);
+    EXPECT_EQ(s.records[0].selected, 1);
+    EXPECT_EQ(s.records[1].selected, 0);
+    EXPECT_EQ(s.records[0].inc, 11.0f);
+    EXPECT_EQ(s.records[0].magAzi, 259.75f);
+    EXPECT_EQ(s.records[0].gt, 1.5f);
+    EXPECT_EQ(s.records[1].inc, 11.0f);  // not selected: unchanged
+    EXPECT_EQ(s.records[1].gt, 1.0f);
+    EXPECT_EQ(s.rigNo, u"\u94bb\u673a 3");
+    EXPECT_EQ(s.wellNo, u"W\xd83d\xde00");  // two code units outside the basic plane
+    EXPECT_EQ(s.probeNo, u"P\"42\"");
+
+    // The automatic selection: exactly the matched record.
+    r = Run({"edit", in, "-o", out, "--select", "auto"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    s = Load(out);
+    for (std::size_t i = 0; i < s.records.size(); ++i) EXPECT_EQ(s.records[i].selected, i == 1 ? 1 : 0) << i;
+}
+
+TEST_F(CliTest, ErrorsAreOneLineWithNonZeroStatus)
+{
+    const std::string in = Save(Fixture()).string();
+    std::ofstream(Path("bad.DVM"), std::ios::binary) << "DVORX and more";
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string errStart;
+    } cases[] = {
+        {{"info", Path("missing.DVM").string()}, 1, "orv-cli: Cannot open "},
+        {{"list", Path("bad.DVM").string()}, 1, "orv-cli: " + Path("bad.DVM").string() + ": Data format mismatch"},
+        {{"edit", in, "-o", Path("out.txt").string()}, 1, "orv-cli: " + Path("out.txt").string() + ": a survey file"},
+        {{"compute", "--temp", "25", "1", "2", "3", "4", "5", "6", "--calibration", in}, 1,
+         "orv-cli: " + in + ": a calibration image holds exactly 912 bytes"},
+        {{}, 2, "orv-cli: no command given\nusage:\n"},
+        {{"frobnicate"}, 2, "orv-cli: unknown command frobnicate\nusage:\n"},
+        {{"list", in, "--sideways"}, 2, "orv-cli: unknown option --sideways\n"},
+        {{"info"}, 2, "orv-cli: info needs a survey file\n"},
+        {{"edit", in}, 2, "orv-cli: edit needs an output file"},
+        {{"edit", in, "-o", Path("o.DVM").string(), "--select", "some"}, 2, "orv-cli: --select takes all,"},
+        {{"edit", in, "-o", Path("o.DVM").string(), "--depth", "10"}, 2, "orv-cli: --depth needs a value\n"},
+        {{"edit", in, "-o", Path("o.DVM").string(), "--depth", "abc", "1"}, 2,
+         "orv-cli: --depth INITIAL: \"abc\" is not a number\n"},
+        {{"edit", in, "-o", Path("o.DVM").string(), "--compensate", "inc=1,tilt=2"}, 2,
+         "orv-cli: --compensate: unknown key \"tilt\""},
+        {{"edit", in, "-o", Path("o.DVM").string(), "--rig", "\xff"}, 2, "orv-cli: --rig: the text is not valid UTF-8\n"},
+        {{"compute", "1", "2", "3", "4", "5", "6"}, 2, "orv-cli: compute needs --temp T\n"},
+        {{"compute", "--temp", "1", "1", "2", "3", "4", "5"}, 2, "orv-cli: compute needs six raw counts"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        EXPECT_EQ(r.status, c.status) << joined;
+        EXPECT_EQ(r.out, "") << joined;
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << joined;
+        if (c.status == 1) {
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << joined;
+        } else {
+            EXPECT_NE(r.err.find("usage:\n  orv-cli info FILE.DVM"), std::string::npos) << joined;
+        }
+    }
+    // Nothing was written by the failed edits.
+    EXPECT_FALSE(fs::exists(Path("out.txt")));
+    EXPECT_FALSE(fs::exists(Path("o.DVM")));
+
+    const Result help = Run({"list", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.substr(0, 7), "usage:\n");
+    EXPECT_NE(help.out.find("orv-cli compute --temp T GX GY GZ MX MY MZ"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+}
+
+}  // namespace
+}  // namespace orv
