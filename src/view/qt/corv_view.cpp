@@ -275,6 +275,19 @@ void CORVView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Space toggles the box of the current row wherever the current cell is (the item
+    // view alone would toggle it only from the box's own column). Never the record.
+    const bool space = event->key() == Qt::Key_Space || event->key() == Qt::Key_Select;
+    const QModelIndex current = currentIndex();
+    if (space && event->modifiers() == Qt::NoModifier && current.isValid() && current.column() != kColCheck) {
+        const QModelIndex box = m_model->index(current.row(), kColCheck);
+        if (m_model->flags(box) & Qt::ItemIsUserCheckable) {
+            m_model->setData(box, m_model->isRowChecked(box.row()) ? Qt::Unchecked : Qt::Checked,
+                             Qt::CheckStateRole);
+            event->accept();
+            return;
+        }
+    }
     QTableView::keyPressEvent(event);
 }
 

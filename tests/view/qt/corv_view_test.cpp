@@ -142,6 +142,9 @@ TEST_F(CORVViewTest, SpaceBarTogglesTheBoxButNoRecord)
     view.setCurrentIndex(view.model()->index(1, kColCheck));
     QTest::keyClick(&view, Qt::Key_Space);
     EXPECT_TRUE(view.isRowChecked(1));
+    view.setCurrentIndex(view.model()->index(0, kColGtf));  // from any cell of the row
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_TRUE(view.isRowChecked(0));
     EXPECT_EQ(SelectedFlags(survey), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(edited.count(), 0);
 
