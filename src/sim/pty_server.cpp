@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +22,10 @@ namespace {
 constexpr auto kByteTime = std::chrono::microseconds(1042);
 // Bytes written at once when pacing.
 constexpr std::size_t kPaceBurst = 8;
+// Before hanging up: how long the client's input must have stayed empty, and how long
+// to wait for it at most.
+constexpr auto kHangUpLinger = std::chrono::milliseconds(20);
+constexpr auto kHangUpGiveUp = std::chrono::seconds(2);
 
 [[noreturn]] void Fail(const std::string& what)
 {
@@ -101,7 +106,7 @@ bool PtyServer::pump()
     if (m_master < 0) return false;
     readInput();
     writeDue();
-    if (m_sim.hungUp() && m_out.empty()) hangUp();
+    if (m_sim.hungUp() && m_out.empty() && hangUpDue()) hangUp();
     return m_master >= 0;
 }
 
@@ -138,8 +143,22 @@ void PtyServer::writeDue()
     }
 }
 
+bool PtyServer::hangUpDue()
+{
+    // Let the client read the last frames first: closing the master discards what the
+    // slave side still holds. Give up waiting after a while (nobody may be reading).
+    const auto now = Clock::now();
+    if (m_hangUpStart == Clock::time_point{}) m_hangUpStart = now;
+    int pending = 0;
+    if (ioctl(m_slaveHold, FIONREAD, &pending) != 0) pending = 0;
+    if (pending > 0) m_hangUpQuiet = now;
+    return now - m_hangUpStart >= kHangUpGiveUp ||
+           (now - m_hangUpStart >= kHangUpLinger && pending == 0 && now - m_hangUpQuiet >= kHangUpLinger);
+}
+
 int PtyServer::pollTimeoutMs() const
 {
+    if (m_master >= 0 && m_out.empty() && m_sim.hungUp()) return static_cast<int>(kHangUpLinger.count());
     if (m_out.empty()) return -1;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_nextWrite - Clock::now()).count();
     return static_cast<int>(std::clamp<long long>(wait, 0, INT_MAX));

@@ -55,6 +55,7 @@ private:
 
     void readInput();
     void writeDue();
+    bool hangUpDue();
     void hangUp();
 
     Simulator m_sim;
@@ -65,6 +66,8 @@ private:
     bool m_linked = false;
     std::deque<Pending> m_out;
     Clock::time_point m_nextWrite{};
+    Clock::time_point m_hangUpStart{};  // when the simulator hung up and the output had drained
+    Clock::time_point m_hangUpQuiet{};  // last time the client still had bytes to read
 };
 
 }  // namespace orv::sim
