@@ -1,0 +1,44 @@
+#pragma once
+// "Rig Information": rig number, well number and magnetic declination. The values stay
+// in the dialog between showings; the declination is the one the exports use.
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+namespace orv::app {
+
+class NumberField;
+
+class CWellInputDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CWellInputDlg(QWidget* parent = nullptr);
+
+    QString m_rig;
+    QString m_well;
+    float m_declination = 0.0f;
+
+    QLineEdit* rigEdit() const { return m_rigEdit; }
+    QLineEdit* wellEdit() const { return m_wellEdit; }
+    NumberField* declinationEdit() const { return m_declinationEdit; }
+    QPushButton* yesButton() const { return m_yes; }
+
+    // Takes the fields into the members; stays open on a bad declination.
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLineEdit* m_rigEdit;
+    QLineEdit* m_wellEdit;
+    NumberField* m_declinationEdit;
+    QPushButton* m_yes;
+};
+
+}  // namespace orv::app

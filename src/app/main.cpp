@@ -1,0 +1,50 @@
+// orv: the desktop program.
+//   orv [--demo] [--port PATH]... [FILE.DVM]
+
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "corv_app.h"
+#include "corv_doc.h"
+#include "demo_devices.h"
+#include "main_frame.h"
+#include "orv/device/port_list.h"
+#include "orv/survey/error.h"
+
+int main(int argc, char** argv)
+{
+    orv::app::CORVApp app(argc, argv);
+
+    orv::app::CommandLine options;
+    QString error;
+    if (!orv::app::ParseCommandLine(QCoreApplication::arguments(), options, error)) {
+        std::fprintf(stderr, "orv: %s\nusage: orv [--demo] [--port PATH]... [FILE.DVM]\n", qPrintable(error));
+        return 2;
+    }
+
+    std::unique_ptr<orv::app::DemoDevices> demo;
+    if (options.demo) {
+        try {
+            demo = std::make_unique<orv::app::DemoDevices>();
+        } catch (const orv::Error& e) {
+            std::fprintf(stderr, "orv: the simulated devices cannot start: %s\n", e.message().c_str());
+            return 1;
+        }
+        options.ports.insert(options.ports.begin(), demo->portPath());
+        std::fprintf(stderr, "orv: simulated probe and Synchronizer on %s\n", demo->portPath().c_str());
+    }
+
+    orv::app::CORVDoc doc;
+    orv::app::CMainFrame::Options frameOptions;
+    frameOptions.themeId = app.applicationLook();
+    orv::app::CMainFrame frame(doc, app.recentFiles(), frameOptions);
+    frame.link().setPortList(orv::device::PortList::FromSystem(options.ports));
+    if (!options.file.isEmpty()) frame.OpenSurveyFile(options.file);
+    frame.show();
+    // The port search is the first thing the running event loop does.
+    QTimer::singleShot(0, &frame, &orv::app::CMainFrame::OnFindComPort);
+    return app.exec();
+}

@@ -1,0 +1,659 @@
+#include "main_frame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QWhatsThis>
+
+#include "orv/device/com_set_dlg.h"
+#include "orv/device/delay_set_dlg.h"
+#include "orv/device/infor_dlg.h"
+#include "orv/device/real_dis_dlg.h"
+#include "orv/device/rtc_probe_dlg.h"
+#include "orv/survey/operations.h"
+#include "orv/survey/survey_file.h"
+#include "orv/view/corv_view.h"
+
+#include "command_ids.h"
+#include "command_table.h"
+#include "corv_app.h"
+#include "corv_doc.h"
+#include "customize_dlg.h"
+#include "dialogs/about_dlg.h"
+#include "dialogs/data_modify_dlg.h"
+#include "dialogs/depth_calc_dlg.h"
+#include "dialogs/well_input_dlg.h"
+#include "message_box.h"
+#include "recent_files.h"
+#include "status_panes.h"
+#include "themes.h"
+#include "tool_icons.h"
+
+namespace orv::app {
+namespace {
+
+const QString kCaption = QStringLiteral("ORV Software");
+const QString kMismatchMessage = QStringLiteral("Data format mismatch, Please reselect\n数据格式不匹配，请重新选择");
+const QString kWrongExtensionOpen =
+    QStringLiteral("Only survey files ending in .DVM can be opened.\n%1 was not opened.");
+const QString kWrongExtensionSave =
+    QStringLiteral("A survey file name must end in .DVM.\nThe survey was not saved to %1.");
+const QString kSaveModifiedQuestion =
+    QStringLiteral("The survey data have not been saved.\nSave them before they are replaced?");
+const QString kSaveModifiedOnCloseQuestion =
+    QStringLiteral("The survey data have not been saved.\nSave them before the program closes?");
+
+QMessageBox::Icon ToBoxIcon(orv::device::MessageIcon icon)
+{
+    using orv::device::MessageIcon;
+    switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ToBoxButtons(orv::device::MessageButtons buttons)
+{
+    using orv::device::MessageButtons;
+    switch (buttons) {
+    case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+QString DefaultFileChooser(QWidget* parent, CMainFrame::FileDialogKind kind)
+{
+    QFileDialog dialog(parent);
+    dialog.setNameFilters({QStringLiteral("DVM (*.DVM)"), QStringLiteral("ALL (*.*)")});
+    dialog.setDefaultSuffix(QStringLiteral("DVM"));
+    if (kind == CMainFrame::FileDialogKind::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+bool SurveyHoldsData(const orv::Survey& s) { return !s.records.empty() || !s.syncRecords.empty(); }
+
+}  // namespace
+
+CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options options, QWidget* parent)
+    : QMainWindow(parent),
+      m_doc(doc),
+      m_recentFiles(recentFiles),
+      m_options(options),
+      m_themeId(options.themeId),
+      m_inforDlg(new CInforDlg(this)),
+      m_wellDlg(new CWellInputDlg(this)),
+      m_delayDlg(new CDelaySetDlg(this)),
+      m_link(std::make_unique<orv::device::LinkDriver>(doc.survey())),
+      m_realDlg(new CRealDisDlg(this)),
+      m_comDlg(new CComSetDlg(this)),
+      m_modifyDlg(new CDataModifyDlg(this)),
+      m_depthDlg(new CDepthCalcDlg(this)),
+      m_rtcDlg(new CRtcProbeDlg(this))
+{
+    setWindowTitle(kCaption);
+    setWindowIcon(ApplicationIcon());
+    m_chooseFile = [this](FileDialogKind kind) { return DefaultFileChooser(this, kind); };
+
+    ApplyTheme(m_themeId);
+    m_view = new orv::view::CORVView(m_doc.survey(), this);
+    setCentralWidget(m_view);
+    connect(m_view, &orv::view::CORVView::surveyEdited, &m_doc, [this] { m_doc.SetModifiedFlag(true); });
+
+    createActions();
+    createMenus();
+    createToolBar();
+    m_panes = new StatusPanes(statusBar());
+    connectLink();
+    m_view->OnInitialUpdate();
+    resize(1100, 700);
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_link->closePort();
+}
+
+QAction* CMainFrame::action(int id) const
+{
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QAction* CMainFrame::addCommand(int id, void (CMainFrame::*handler)())
+{
+    const CommandText* text = FindCommandText(id);
+    auto* act = new QAction(text ? QString::fromUtf8(text->menuText) : QString::number(id), this);
+    act->setData(id);
+    const QList<QKeySequence> keys = ShortcutsOf(id);
+    if (!keys.isEmpty()) act->setShortcuts(keys);
+    const QString prompt = StatusPromptOf(id);
+    if (!prompt.isEmpty()) {
+        act->setStatusTip(prompt);
+        act->setWhatsThis(prompt);
+    }
+    const QString tip = ToolTipOf(id);
+    act->setToolTip(tip.isEmpty() ? act->text().remove(u'&').section(u'\t', 0, 0) : tip);
+    const QIcon icon = CommandIcon(id, m_options.highColourImages ? QSize(32, 32) : QSize(16, 15));
+    if (!icon.isNull()) act->setIcon(icon);
+    act->setIconVisibleInMenu(false);
+    if (handler) connect(act, &QAction::triggered, this, handler);
+    // Reachable by its keys wherever the focus is in the window, menu or not.
+    addAction(act);
+    m_actions[id] = act;
+    return act;
+}
+
+void CMainFrame::createActions()
+{
+    addCommand(ID_FILE_NEW, &CMainFrame::OnFileNew);
+    addCommand(ID_FILE_OPEN, &CMainFrame::OnFileOpen);
+    addCommand(ID_FILE_SAVE, &CMainFrame::OnFileSave);
+    addCommand(ID_FILE_SAVE_AS, &CMainFrame::OnFileSave);
+    addCommand(ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup);
+    // Printing and the exports arrive with the report and export modules.
+    for (int id : {ID_EXPORT_TXT, ID_EXPORT_EXCEL, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+        addCommand(id, nullptr)->setEnabled(false);
+    addCommand(ID_APP_EXIT, nullptr);
+    connect(action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
+    for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})
+        connect(addCommand(id, nullptr), &QAction::triggered, this, [this, id] { OnEditCommand(id); });
+
+    addCommand(ID_COM_PORT, &CMainFrame::OnComPort);
+    addCommand(ID_PROBE_TEST, &CMainFrame::OnProbeTest);
+    addCommand(ID_PROBE_INFO, &CMainFrame::OnProbeInfo);
+    addCommand(ID_PROBE_RTC_CALIB, &CMainFrame::OnRtcCalib);
+    addCommand(ID_PROBE_REAL_DATA, &CMainFrame::OnProbeRealData);
+    addCommand(ID_PROBE_READ, &CMainFrame::OnProbeReadProbe);
+    addCommand(ID_PROBE_SETTING, &CMainFrame::OnProbeSetting);
+    addCommand(ID_SYNC_TEST, &CMainFrame::OnSyncTest);
+    addCommand(ID_SYNC_RTC_CALIB, &CMainFrame::OnRtcCalib);
+    addCommand(ID_SYNC_READ, &CMainFrame::OnSyncRead);
+    addCommand(ID_SYNC_CLEAR, &CMainFrame::OnSyncClear);
+
+    addCommand(ID_DRILLING_PARAM, &CMainFrame::OnDrillingParam);
+    addCommand(ID_AUTO_DEPTH, &CMainFrame::OnAutoDepth);
+    addCommand(ID_DATA_MODIFY, &CMainFrame::OnDataModify);
+    using orv::view::CORVView;
+    const std::pair<int, void (CORVView::*)()> listCommands[] = {
+        {ID_SEL_ALL, &CORVView::OnSelAll},         {ID_SEL_NONE, &CORVView::OnSelNone},
+        {ID_REVERSE_SEL, &CORVView::OnReverseSel}, {ID_DISP_ALL, &CORVView::OnDispAll},
+        {ID_DISP_SEL, &CORVView::OnDispSel},       {ID_DISP_AUTO_SEL, &CORVView::OnDispAutoSel},
+        {ID_DISP_REVERSE, &CORVView::OnDispReverse},
+    };
+    for (const auto& [id, slot] : listCommands) connect(addCommand(id, nullptr), &QAction::triggered, m_view, slot);
+
+    addCommand(ID_VIEW_CUSTOMIZE, &CMainFrame::OnCustomize);
+    m_themeGroup = new QActionGroup(this);
+    m_themeGroup->setExclusive(true);
+    for (const Theme& theme : Themes()) {
+        QAction* act = addCommand(theme.id, nullptr);
+        act->setCheckable(true);
+        act->setChecked(theme.id == m_themeId);
+        m_themeGroup->addAction(act);
+        const int id = theme.id;
+        connect(act, &QAction::triggered, this, [this, id] { OnApplicationLook(id); });
+    }
+
+    addCommand(ID_HELP_FINDER, &CMainFrame::OnHelp);
+    addCommand(ID_HELP, &CMainFrame::OnHelp);
+    addCommand(ID_APP_ABOUT, &CMainFrame::OnAppAbout);
+    addCommand(ID_CONTEXT_HELP, &CMainFrame::OnContextHelp);
+    addCommand(ID_NEXT_PANE, &CMainFrame::OnNextPane);
+    addCommand(ID_PREV_PANE, &CMainFrame::OnPrevPane);
+}
+
+void CMainFrame::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    QFont menuFont = bar->font();
+    menuFont.setPixelSize(16);
+    bar->setFont(menuFont);
+
+    auto addMenu = [&](QMenu* parentMenu, const QString& title) {
+        QMenu* menu = parentMenu ? parentMenu->addMenu(title) : bar->addMenu(title);
+        menu->setFont(menuFont);
+        menu->setToolTipsVisible(false);
+        return menu;
+    };
+    auto addItems = [this](QMenu* menu, std::initializer_list<int> ids) {
+        for (int id : ids) {
+            if (id == kSeparator) menu->addSeparator();
+            else menu->addAction(action(id));
+        }
+    };
+
+    m_fileMenu = addMenu(nullptr, QStringLiteral("FILE(&F)"));
+    addItems(m_fileMenu, {ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, kSeparator, ID_EXPORT_TXT, ID_EXPORT_EXCEL,
+                          kSeparator, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, kSeparator});
+    m_recentAnchor = addCommand(ID_FILE_MRU_FILE1, nullptr);
+    m_recentAnchor->setEnabled(false);
+    m_fileMenu->addAction(m_recentAnchor);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(action(ID_APP_EXIT));
+    updateRecentFileMenu();
+
+    addItems(addMenu(nullptr, QStringLiteral("COM")), {ID_COM_PORT});
+    addItems(addMenu(nullptr, QStringLiteral("PROBE")),
+             {ID_PROBE_TEST, ID_PROBE_INFO, ID_PROBE_RTC_CALIB, ID_PROBE_REAL_DATA, ID_PROBE_READ, ID_PROBE_SETTING});
+    addItems(addMenu(nullptr, QStringLiteral("SYNCHRONIZER")), {ID_SYNC_TEST, ID_SYNC_RTC_CALIB, ID_SYNC_READ, ID_SYNC_CLEAR});
+    addItems(addMenu(nullptr, QStringLiteral("DATA")),
+             {ID_DRILLING_PARAM, ID_AUTO_DEPTH, ID_SEL_ALL, ID_SEL_NONE, ID_REVERSE_SEL, ID_DISP_ALL, ID_DISP_SEL,
+              ID_DISP_AUTO_SEL, ID_DISP_REVERSE});
+
+    QMenu* viewMenu = addMenu(nullptr, QStringLiteral("VIEW(&V)"));
+    QMenu* toolBarsMenu = addMenu(viewMenu, QString::fromUtf8(FindCommandText(ID_VIEW_TOOLBAR)->menuText));
+    toolBarsMenu->setObjectName(QStringLiteral("toolBarsMenu"));
+    connect(toolBarsMenu, &QMenu::aboutToShow, this, [this, toolBarsMenu] {
+        toolBarsMenu->clear();
+        for (QToolBar* bar : findChildren<QToolBar*>()) toolBarsMenu->addAction(bar->toggleViewAction());
+        toolBarsMenu->addSeparator();
+        toolBarsMenu->addAction(action(ID_VIEW_CUSTOMIZE));
+    });
+    QAction* statusBarAction = addCommand(ID_VIEW_STATUS_BAR, nullptr);
+    statusBarAction->setCheckable(true);
+    statusBarAction->setChecked(true);
+    connect(statusBarAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    viewMenu->addAction(statusBarAction);
+    QMenu* themeMenu = addMenu(viewMenu, QStringLiteral("THEME(&A)"));
+    addItems(themeMenu, {ID_VIEW_APPLOOK_WIN_2000, ID_VIEW_APPLOOK_OFF_XP, ID_VIEW_APPLOOK_WIN_XP,
+                         ID_VIEW_APPLOOK_OFF_2003, ID_VIEW_APPLOOK_VS_2005, ID_VIEW_APPLOOK_VS_2008});
+    addItems(addMenu(themeMenu, QStringLiteral("Office 2007(&7)")),
+             {ID_VIEW_APPLOOK_OFF_2007_BLUE, ID_VIEW_APPLOOK_OFF_2007_BLACK, ID_VIEW_APPLOOK_OFF_2007_SILVER,
+              ID_VIEW_APPLOOK_OFF_2007_AQUA});
+    addItems(themeMenu, {ID_VIEW_APPLOOK_WINDOWS_7});
+
+    addItems(addMenu(nullptr, QStringLiteral("HELP(&H)")), {ID_HELP_FINDER, kSeparator, ID_APP_ABOUT});
+}
+
+void CMainFrame::createToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("标准"));
+    m_toolBar->setObjectName(QStringLiteral("standardToolBar"));
+    const bool large = m_options.highColourImages;
+    m_toolBar->setIconSize(large ? QSize(32, 32) : QSize(16, 15));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (int id : large ? LargeToolBarIds() : SmallToolBarIds()) {
+        if (id == kSeparator) m_toolBar->addSeparator();
+        else m_toolBar->addAction(action(id));
+    }
+}
+
+void CMainFrame::connectLink()
+{
+    using orv::device::LinkDriver;
+    LinkDriver* link = m_link.get();
+    connect(link, &LinkDriver::statusText, this, &CMainFrame::SetStatusText);
+    connect(link, &LinkDriver::progress, this, &CMainFrame::SetProgress);
+    connect(link, &LinkDriver::message, this,
+            [this](const QString& text, const QString& caption, orv::device::MessageIcon icon,
+                   orv::device::MessageButtons buttons) {
+                ShowMessage(this, text, caption, ToBoxIcon(icon), ToBoxButtons(buttons));
+                emit messageShown(text, caption);
+            });
+    connect(link, &LinkDriver::probeInfo, this, [this](const orv::device::ProbeInfo& info) {
+        m_inforDlg->setInfo(info);
+        m_inforDlg->open();
+    });
+    connect(link, &LinkDriver::liveSample, m_realDlg, &CRealDisDlg::ShowSample);
+    connect(link, &LinkDriver::deviceTime, this,
+            [this](const orv::CivilTime& time, orv::device::ClockSource) { m_rtcDlg->ShowDeviceTime(time); });
+    connect(link, &LinkDriver::delaySettingChanged, m_delayDlg, &CDelaySetDlg::setValues);
+
+    connect(link, &LinkDriver::recordsReset, this, [this](qsizetype) { m_view->DeleteAllRows(); });
+    connect(link, &LinkDriver::recordAppended, this, [this](qsizetype index) {
+        m_view->AddRecordRow(std::size_t(index));
+        m_doc.SetModifiedFlag(true);
+    });
+    connect(link, &LinkDriver::syncRecordsReset, this, [this] { m_view->DeleteAllRows(); });
+    connect(link, &LinkDriver::syncRecordAppended, this, [this](qsizetype index) {
+        m_view->AddSyncRow(std::size_t(index));
+        m_doc.SetModifiedFlag(true);
+    });
+    connect(link, &LinkDriver::syncRecordRemovedLast, this, [this] { m_view->DeleteLastRow(); });
+    connect(link, &LinkDriver::rebuildList, this, [this] {
+        m_view->DeleteAllRows();
+        m_view->RefreshList();
+        m_doc.SetModifiedFlag(true);
+    });
+
+    connect(m_realDlg, &CRealDisDlg::closed, this, [this] { m_link->engine().probeRealDataStop(); });
+    connect(m_rtcDlg, &CRtcProbeDlg::probeTimeRequested, this, [this] { m_link->engine().requestProbeTime(); });
+    connect(m_rtcDlg, &CRtcProbeDlg::syncTimeRequested, this, [this] { m_link->engine().requestSyncTime(); });
+    connect(m_rtcDlg, &CRtcProbeDlg::probeClockSetRequested, this,
+            [this](const orv::CivilTime& now) { m_link->engine().setProbeTime(now); });
+    connect(m_rtcDlg, &CRtcProbeDlg::syncClockSetRequested, this,
+            [this](const orv::CivilTime& now) { m_link->engine().setSyncTime(now); });
+}
+
+void CMainFrame::tell(const QString& text, const QString& caption, int icon)
+{
+    ShowMessage(this, text, caption, static_cast<QMessageBox::Icon>(icon));
+    emit messageShown(text, caption);
+}
+
+void CMainFrame::SetStatusText(const QString& text) { m_panes->SetStatusText(text); }
+
+void CMainFrame::SetProgress(int percent) { m_panes->SetProgress(percent); }
+
+// ---- files ----
+
+void CMainFrame::updateRecentFileMenu()
+{
+    for (QAction* act : m_recentActions) {
+        m_fileMenu->removeAction(act);
+        act->deleteLater();
+    }
+    m_recentActions.clear();
+    const QStringList& files = m_recentFiles.files();
+    m_recentAnchor->setVisible(files.isEmpty());
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        auto* act = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), this);
+        act->setStatusTip(path);
+        connect(act, &QAction::triggered, this, [this, path] { OnOpenRecentFile(path); });
+        m_fileMenu->insertAction(m_recentAnchor, act);
+        m_recentActions.append(act);
+    }
+}
+
+void CMainFrame::afterDocumentChanged()
+{
+    m_view->OnUpdate();
+    const orv::Survey& survey = m_doc.survey();
+    m_wellDlg->m_rig = QString::fromStdU16String(survey.rigNo);
+    m_wellDlg->m_well = QString::fromStdU16String(survey.wellNo);
+}
+
+bool CMainFrame::SaveModified()
+{
+    if (!m_doc.isModified() || !SurveyHoldsData(m_doc.survey())) return true;
+    const auto answer = AskMessage(this, kSaveModifiedQuestion, kCaption, QMessageBox::Question,
+                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::No) return true;
+    const QString path = m_chooseFile(FileDialogKind::Save);
+    return !path.isEmpty() && SaveSurveyFile(path);
+}
+
+bool CMainFrame::OpenSurveyFile(const QString& path)
+{
+    bool replaced = false;
+    if (!orv::HasSurveyFileExtension(std::filesystem::path(path.toStdU16String()))) {
+        tell(kWrongExtensionOpen.arg(QFileInfo(path).fileName()), QStringLiteral("Warning"), QMessageBox::Warning);
+    } else if (const auto error = m_doc.OnOpenDocument(path)) {
+        if (error->kind() == orv::ErrorKind::BadFormat) {
+            tell(kMismatchMessage, QStringLiteral("Warning"), QMessageBox::Warning);
+        } else {
+            tell(QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), QString::fromStdString(error->message())),
+                 QString::fromLatin1(kAppTitle), QMessageBox::Warning);
+            if (error->kind() == orv::ErrorKind::Io) {
+                m_recentFiles.remove(QFileInfo(path).absoluteFilePath());
+                updateRecentFileMenu();
+            }
+        }
+    } else {
+        replaced = true;
+        m_recentFiles.add(path);
+        updateRecentFileMenu();
+    }
+    // The list is rebuilt whatever the outcome.
+    afterDocumentChanged();
+    return replaced;
+}
+
+bool CMainFrame::SaveSurveyFile(const QString& path)
+{
+    if (!orv::HasSurveyFileExtension(std::filesystem::path(path.toStdU16String()))) {
+        tell(kWrongExtensionSave.arg(QFileInfo(path).fileName()), QStringLiteral("Warning"), QMessageBox::Warning);
+        return false;
+    }
+    if (const auto error = m_doc.OnSaveDocument(path)) {
+        tell(QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), QString::fromStdString(error->message())),
+             QString::fromLatin1(kAppTitle), QMessageBox::Warning);
+        return false;
+    }
+    m_recentFiles.add(path);
+    updateRecentFileMenu();
+    return true;
+}
+
+void CMainFrame::OnFileNew()
+{
+    // A new document keeps no file name; the survey itself has no emptying step.
+    if (!SaveModified()) return;
+    m_doc.ClearPathName();
+    m_view->OnInitialUpdate();
+}
+
+void CMainFrame::OnFileOpen()
+{
+    if (!SaveModified()) return;
+    const QString path = m_chooseFile(FileDialogKind::Open);
+    if (!path.isEmpty()) OpenSurveyFile(path);
+}
+
+void CMainFrame::OnOpenRecentFile(const QString& path)
+{
+    if (!SaveModified()) return;
+    OpenSurveyFile(path);
+}
+
+void CMainFrame::OnFileSave()
+{
+    const QString path = m_chooseFile(FileDialogKind::Save);
+    if (!path.isEmpty()) SaveSurveyFile(path);
+}
+
+void CMainFrame::OnFilePrintSetup()
+{
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPageSetupDialog dialog(m_printer.get(), this);
+    dialog.exec();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!SaveModified()) {
+        event->ignore();
+        return;
+    }
+    m_link->closePort();
+    event->accept();
+}
+
+// ---- port and devices ----
+
+void CMainFrame::OnFindComPort()
+{
+    m_comDlg->setPortNumber(m_link->findComPort());
+}
+
+void CMainFrame::OnComPort()
+{
+    QStringList names;
+    for (const std::string& path : m_link->portList().paths()) names.append(QString::fromStdString(path));
+    m_comDlg->setPortNames(names);
+    if (m_comDlg->exec() != QDialog::Accepted) return;
+    m_link->switchPort(m_comDlg->portNumber());
+}
+
+void CMainFrame::OnProbeTest() { m_link->engine().probeTest(); }
+
+void CMainFrame::OnProbeInfo() { m_link->engine().probeInfo(); }
+
+void CMainFrame::OnProbeRealData()
+{
+    m_link->engine().probeRealDataStart();
+    m_realDlg->exec();
+}
+
+void CMainFrame::OnProbeReadProbe()
+{
+    // A new read replaces the survey records.
+    if (!m_doc.survey().records.empty() && !SaveModified()) return;
+    m_view->m_showAll = 1;
+    m_view->m_reverseOrder = 0;
+    m_view->DeleteAllRows();
+    m_view->RefreshList();
+    m_link->engine().probeReadProbe();
+}
+
+void CMainFrame::OnProbeSetting()
+{
+    m_link->engine().probeSettingBegin();
+    if (AskMessage(this, QStringLiteral("Reset delay will clear probe memory, Continue?"),
+                   QStringLiteral("Confirmation"), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No) !=
+        QMessageBox::Yes)
+        return;
+    if (m_delayDlg->exec() != QDialog::Accepted) return;
+    m_link->engine().probeSettingWrite(m_delayDlg->delay(), m_delayDlg->interval());
+}
+
+void CMainFrame::OnRtcCalib() { m_rtcDlg->exec(); }
+
+void CMainFrame::OnSyncTest() { m_link->engine().syncTest(); }
+
+void CMainFrame::OnSyncRead() { m_link->engine().syncRead(); }
+
+void CMainFrame::OnSyncClear()
+{
+    if (AskMessage(this, QStringLiteral("Will clear data in Synchronizer, Continue?"), QStringLiteral("Warning"),
+                   QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    m_link->engine().syncClear();
+}
+
+// ---- data ----
+
+void CMainFrame::OnDrillingParam()
+{
+    if (m_wellDlg->exec() != QDialog::Accepted) return;
+    orv::Survey& survey = m_doc.survey();
+    survey.rigNo = m_wellDlg->m_rig.toStdU16String();
+    survey.wellNo = m_wellDlg->m_well.toStdU16String();
+    m_doc.SetModifiedFlag(true);
+}
+
+void CMainFrame::OnAutoDepth()
+{
+    if (m_depthDlg->exec() != QDialog::Accepted) return;
+    orv::AssignDepths(m_doc.survey().records, m_depthDlg->m_initialDepth, m_depthDlg->m_segmentLength);
+    m_view->DeleteAllRows();
+    m_view->RefreshList();
+    m_doc.SetModifiedFlag(true);
+}
+
+void CMainFrame::OnDataModify()
+{
+    if (m_modifyDlg->exec() != QDialog::Accepted) return;
+    orv::ApplyCompensation(m_doc.survey().records, m_modifyDlg->compensation());
+    m_view->DeleteAllRows();
+    m_view->RefreshList();
+    m_doc.SetModifiedFlag(true);
+}
+
+// ---- view and help ----
+
+void CMainFrame::OnApplicationLook(int id)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_themeId = id;
+    ApplyTheme(id);
+    if (QAction* act = action(id)) act->setChecked(true);
+    if (auto* app = qobject_cast<CORVApp*>(QCoreApplication::instance())) app->setApplicationLook(id);
+    update();
+    QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::OnCustomize()
+{
+    QList<QAction*> buttons;
+    for (int id : m_options.highColourImages ? LargeToolBarIds() : SmallToolBarIds())
+        if (id != kSeparator) buttons.append(action(id));
+    CustomizeDlg dialog(buttons, m_toolBar->actions(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    // The buttons keep their places and separators; hidden ones are left out.
+    const QList<QAction*> shown = dialog.shownButtons();
+    m_toolBar->clear();
+    bool pendingSeparator = false;
+    for (int id : m_options.highColourImages ? LargeToolBarIds() : SmallToolBarIds()) {
+        if (id == kSeparator) {
+            pendingSeparator = !m_toolBar->actions().isEmpty();
+            continue;
+        }
+        if (!shown.contains(action(id))) continue;
+        if (pendingSeparator) m_toolBar->addSeparator();
+        pendingSeparator = false;
+        m_toolBar->addAction(action(id));
+    }
+}
+
+QMenu* CMainFrame::createPopupMenu()
+{
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (!menu) menu = new QMenu(this);
+    menu->addSeparator();
+    menu->addAction(action(ID_VIEW_CUSTOMIZE));
+    return menu;
+}
+
+void CMainFrame::OnAppAbout()
+{
+    CAboutDlg dialog(this);
+    dialog.exec();
+}
+
+void CMainFrame::OnHelp()
+{
+    tell(QStringLiteral("ORV Software\n\n"
+                        "COM: choose the serial port of the probe and the Synchronizer.\n"
+                        "PROBE / SYNCHRONIZER: test, read and set up the devices.\n"
+                        "DATA: well parameters, depths, selection and display of the stations.\n"
+                        "Alt+Shift+S: compensations of the selected records.\n"
+                        "Shift+F1: point at a button or menu item to see what it does."),
+         QStringLiteral("HELP"), QMessageBox::Information);
+}
+
+void CMainFrame::OnContextHelp() { QWhatsThis::enterWhatsThisMode(); }
+
+void CMainFrame::OnNextPane() { focusNextChild(); }
+
+void CMainFrame::OnPrevPane() { focusPreviousChild(); }
+
+void CMainFrame::OnEditCommand(int id)
+{
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!edit) return;
+    switch (id) {
+    case ID_EDIT_COPY: edit->copy(); break;
+    case ID_EDIT_CUT: edit->cut(); break;
+    case ID_EDIT_PASTE: edit->paste(); break;
+    case ID_EDIT_UNDO: edit->undo(); break;
+    default: break;
+    }
+}
+
+}  // namespace orv::app

@@ -1,0 +1,169 @@
+#pragma once
+// The main window: menu bar, tool bars, status bar with the progress bar, the survey
+// list in the middle, the dialogs it owns for the whole run, and the device link.
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "orv/device/link_driver.h"
+
+class QActionGroup;
+class QPrinter;
+class QMenu;
+class QToolBar;
+class CComSetDlg;
+class CDelaySetDlg;
+class CInforDlg;
+class CRealDisDlg;
+class CRtcProbeDlg;
+
+namespace orv::view {
+class CORVView;
+}
+
+namespace orv::app {
+
+class CDataModifyDlg;
+class CDepthCalcDlg;
+class CORVDoc;
+class CWellInputDlg;
+class RecentFileList;
+class StatusPanes;
+
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum class FileDialogKind { Open, Save };
+    // Asks for a file name; empty when the operator cancels.
+    using FileChooser = std::function<QString(FileDialogKind)>;
+
+    struct Options {
+        bool highColourImages = true;  // false: the reduced tool bar with 16 x 15 images
+        int themeId = 215;
+    };
+
+    CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options options, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CORVDoc& document() { return m_doc; }
+    orv::view::CORVView* view() const { return m_view; }
+    orv::device::LinkDriver& link() { return *m_link; }
+    StatusPanes& statusPanes() { return *m_panes; }
+    QToolBar* toolBar() const { return m_toolBar; }
+
+    // The action of a command id (nullptr for an unknown id).
+    QAction* action(int id) const;
+    int themeId() const { return m_themeId; }
+
+    CWellInputDlg& wellInputDlg() { return *m_wellDlg; }
+    CDepthCalcDlg& depthCalcDlg() { return *m_depthDlg; }
+    CDataModifyDlg& dataModifyDlg() { return *m_modifyDlg; }
+    CComSetDlg& comSetDlg() { return *m_comDlg; }
+    CDelaySetDlg& delaySetDlg() { return *m_delayDlg; }
+    CInforDlg& inforDlg() { return *m_inforDlg; }
+    CRealDisDlg& realDisDlg() { return *m_realDlg; }
+    CRtcProbeDlg& rtcProbeDlg() { return *m_rtcDlg; }
+
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+    // Opens a survey file as the Open command does after its dialog: the extension is
+    // checked, the file loaded, the list rebuilt. True when the survey was replaced.
+    bool OpenSurveyFile(const QString& path);
+    // Saves as the Save command does after its dialog.
+    bool SaveSurveyFile(const QString& path);
+
+    // The search for a port, as at start-up (runs once the event loop starts).
+    void OnFindComPort();
+
+    // The status text (pane 1) and the progress bar.
+    void SetStatusText(const QString& text);
+    void SetProgress(int percent);
+
+    // The question asked before unsaved survey data would be lost: false when the
+    // operator cancels (or saving failed).
+    bool SaveModified();
+
+signals:
+    // A message box was shown (text and caption), for whoever watches the operator's view.
+    void messageShown(const QString& text, const QString& caption);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // The bars' context menu, with the tool bar customisation.
+    QMenu* createPopupMenu() override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void connectLink();
+    QAction* addCommand(int id, void (CMainFrame::*handler)());
+    void tell(const QString& text, const QString& caption, int icon);
+    void updateRecentFileMenu();
+    void afterDocumentChanged();
+
+    // File
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFilePrintSetup();
+    void OnOpenRecentFile(const QString& path);
+    // Port and devices
+    void OnComPort();
+    void OnProbeTest();
+    void OnProbeInfo();
+    void OnProbeRealData();
+    void OnProbeReadProbe();
+    void OnProbeSetting();
+    void OnRtcCalib();
+    void OnSyncTest();
+    void OnSyncRead();
+    void OnSyncClear();
+    // Data
+    void OnDrillingParam();
+    void OnAutoDepth();
+    void OnDataModify();
+    // View and help
+    void OnApplicationLook(int id);
+    void OnCustomize();
+    void OnAppAbout();
+    void OnHelp();
+    void OnContextHelp();
+    void OnNextPane();
+    void OnPrevPane();
+    void OnEditCommand(int id);
+
+    CORVDoc& m_doc;
+    RecentFileList& m_recentFiles;
+    Options m_options;
+    int m_themeId;
+
+    // Owned for the whole run, in this order.
+    CInforDlg* m_inforDlg;
+    CWellInputDlg* m_wellDlg;
+    CDelaySetDlg* m_delayDlg;
+    StatusPanes* m_panes = nullptr;
+    std::unique_ptr<orv::device::LinkDriver> m_link;
+    CRealDisDlg* m_realDlg;
+    CComSetDlg* m_comDlg;
+    CDataModifyDlg* m_modifyDlg;
+    CDepthCalcDlg* m_depthDlg;
+    CRtcProbeDlg* m_rtcDlg;
+
+    orv::view::CORVView* m_view = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_recentAnchor = nullptr;
+    QList<QAction*> m_recentActions;
+    QActionGroup* m_themeGroup = nullptr;
+    std::map<int, QAction*> m_actions;
+    FileChooser m_chooseFile;
+    std::unique_ptr<QPrinter> m_printer;  // the printer set up by PRINT SETTING
+};
+
+}  // namespace orv::app

@@ -1,0 +1,85 @@
+#include "status_panes.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+
+namespace orv::app {
+namespace {
+
+QLabel* MakePane(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 12);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+}  // namespace
+
+StatusPanes::StatusPanes(QStatusBar* bar) : QObject(bar), m_bar(bar)
+{
+    // Pane 0 is the status bar's own message area (command prompts). The others are
+    // permanent, so a prompt never hides them.
+    m_statusPane = MakePane(QStringLiteral("Ready"), bar);
+    m_statusPane->setMinimumWidth(180);
+    m_statusPane->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_progressPane = MakePane(QStringLiteral("Progress Bar"), bar);
+    m_progressPane->setFixedWidth(kProgressPaneWidth);
+    m_progressBar = new QProgressBar(m_progressPane);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    m_progressBar->setTextVisible(false);
+    m_progressPane->installEventFilter(this);
+
+    m_capPane = MakePane(QStringLiteral("CAP"), bar);
+    m_numPane = MakePane(QStringLiteral("NUM"), bar);
+    m_scrlPane = MakePane(QStringLiteral("SCRL"), bar);
+    // The lock states of the keyboard are not known to a portable program: the
+    // indicators stay greyed.
+    for (QLabel* lock : {m_capPane, m_numPane, m_scrlPane}) lock->setEnabled(false);
+
+    bar->addPermanentWidget(m_statusPane);
+    bar->addPermanentWidget(m_progressPane);
+    bar->addPermanentWidget(m_capPane);
+    bar->addPermanentWidget(m_numPane);
+    bar->addPermanentWidget(m_scrlPane);
+    placeProgressBar();
+}
+
+void StatusPanes::SetStatusText(const QString& text)
+{
+    m_statusPane->setText(text);
+    m_statusPane->repaint();
+}
+
+QString StatusPanes::statusText() const { return m_statusPane->text(); }
+
+void StatusPanes::SetProgress(int percent) { m_progressBar->setValue(percent); }
+
+int StatusPanes::progress() const { return m_progressBar->value(); }
+
+QLabel* StatusPanes::pane(int index) const
+{
+    switch (index) {
+    case 1: return m_statusPane;
+    case 3: return m_capPane;
+    case 4: return m_numPane;
+    case 5: return m_scrlPane;
+    default: return nullptr;
+    }
+}
+
+bool StatusPanes::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_progressPane && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeProgressBar();
+    return QObject::eventFilter(watched, event);
+}
+
+void StatusPanes::placeProgressBar() { m_progressBar->setGeometry(m_progressPane->rect()); }
+
+}  // namespace orv::app

@@ -1,0 +1,50 @@
+#pragma once
+// The status bar's six panes: command prompts, the status text, the progress bar
+// (0..100, always exactly over its pane), and the three lock indicators.
+
+#include <QObject>
+#include <QString>
+
+class QLabel;
+class QProgressBar;
+class QStatusBar;
+class QWidget;
+
+namespace orv::app {
+
+class StatusPanes : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kProgressPaneWidth = 400;
+
+    explicit StatusPanes(QStatusBar* bar);
+
+    // Pane 1; repainted at once so it shows even while a long step runs.
+    void SetStatusText(const QString& text);
+    QString statusText() const;
+    void SetProgress(int percent);
+    int progress() const;
+
+    QStatusBar* bar() const { return m_bar; }
+    QWidget* progressPane() const { return m_progressPane; }
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QLabel* pane(int index) const;  // panes 1, 3, 4, 5
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placeProgressBar();
+
+    QStatusBar* m_bar;
+    QLabel* m_statusPane;
+    QWidget* m_progressPane;
+    QProgressBar* m_progressBar;
+    QLabel* m_capPane;
+    QLabel* m_numPane;
+    QLabel* m_scrlPane;
+};
+
+}  // namespace orv::app
