@@ -44,7 +44,9 @@ CORVView::CORVView(Survey& survey, QWidget* parent)
     pal.setColor(QPalette::AlternateBase, background);
     pal.setColor(QPalette::Text, QColor(10, 10, 80));
     setPalette(pal);
-    setFont(m_model->data(m_model->index(0, 0), Qt::FontRole).value<QFont>());
+    setFont(m_model->listFont());
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);  // compact report rows
 
     m_contextMenu = new QMenu(QStringLiteral("编辑"), this);
     // Nothing handles these commands: shown disabled, and their keys do nothing.

@@ -87,6 +87,8 @@ TEST_F(CORVViewTest, FourDisplayStatesMapRowsToRecordsWithTheirTexts)
     }
     EXPECT_EQ(view.m_showAll, 0);
     EXPECT_EQ(view.m_reverseOrder, 0);
+    EXPECT_EQ(view.font().families().value(0), QStringLiteral("Tahoma"));
+    EXPECT_EQ(view.columnWidth(kColStdTime), 100);
 
     // A document change brings back all records in stored order.
     view.OnDispReverse();

@@ -53,6 +53,9 @@ public:
     // The text a cell shows (UTF-8); empty for a cell that does not exist.
     std::string cellText(int row, int column) const;
 
+    // The list's font: Tahoma, weight 500, with the platform's faces for missing glyphs.
+    const QFont& listFont() const { return m_font; }
+
     // Writes the row's check box into its record's `selected`; false for a row without a record.
     bool writeCheckToRecord(int row);
 
