@@ -229,7 +229,9 @@ int CreateTemporary(const std::filesystem::path& folder, const std::filesystem::
     for (int attempt = 0; attempt < 16; ++attempt) {
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-        name = folder / ("." + target.filename().string() + suffix);
+        std::string hidden(1, '.');
+        hidden.append(target.filename().string()).append(suffix);
+        name = folder / hidden;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
         error = errno;
