@@ -1,0 +1,29 @@
+#include "orv/device/field_warning.h"
+
+#include <QAbstractSpinBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace orv::device {
+
+QMessageBox* WarnAboutField(QWidget* dialog, QWidget* field, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                                text, QMessageBox::Ok, dialog);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> target(field);
+    QObject::connect(box, &QMessageBox::finished, dialog, [target] {
+        if (!target) return;
+        target->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(target.data()))
+            edit->selectAll();
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(target.data()))
+            spin->selectAll();
+    });
+    box->open();
+    return box;
+}
+
+}  // namespace orv::device

@@ -1,0 +1,31 @@
+#pragma once
+// "Realtime Data": the probe's live reading in large type. It has no buttons; however it
+// ends (Enter, Escape, close box) it emits closed(), so whoever polls the probe stops.
+
+#include <QLineEdit>
+#include <array>
+
+#include "orv/device/buttonless_dialog.h"
+#include "orv/survey/calibration.h"
+
+class CRealDisDlg : public orv::device::ButtonlessDialog {
+    Q_OBJECT
+
+public:
+    explicit CRealDisDlg(QWidget* parent = nullptr);
+
+    void ShowSample(const orv::SensorSample& sample);
+    const orv::SensorSample& lastSample() const { return m_sample; }
+
+    void done(int result) override;
+
+signals:
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    orv::SensorSample m_sample;
+    std::array<QLineEdit*, 8> m_fields{};
+};

@@ -1,0 +1,64 @@
+#include "orv/device/real_dis_dlg.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QShowEvent>
+
+#include "orv/device/dialog_rules.h"
+#include "orv/device/dialog_units.h"
+
+using namespace orv::device;
+
+CRealDisDlg::CRealDisDlg(QWidget* parent) : ButtonlessDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Realtime Data"));
+    setFont(DialogFont({QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Micro Hei")}, 36));
+
+    // Two columns of four: INC AZI GTF MTF on the left, GT MT DIP TEMP on the right.
+    auto* grid = new QGridLayout(this);
+    const int fieldWidth = DialogUnitsToPixels(font(), 52, 0).width();
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const QString label = QString::fromLatin1(kRealtimeLabels[i].data(), kRealtimeLabels[i].size());
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(label);
+        edit->setReadOnly(true);
+        edit->setAlignment(Qt::AlignCenter);
+        edit->setFocusPolicy(Qt::NoFocus);
+        edit->setMinimumWidth(fieldWidth);
+        auto* l = new QLabel(label, this);
+        l->setBuddy(edit);
+        const int row = static_cast<int>(i % 4), col = static_cast<int>(i / 4) * 2;
+        grid->addWidget(l, row, col);
+        grid->addWidget(edit, row, col + 1);
+        m_fields[i] = edit;
+    }
+    grid->setHorizontalSpacing(DialogUnitsToPixels(font(), 4, 0).width());
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    resize(DialogUnitsToPixels(font(), 179, 79));
+}
+
+void CRealDisDlg::ShowSample(const orv::SensorSample& sample)
+{
+    m_sample = sample;
+    const std::array<std::string, 8> texts = RealtimeTexts(sample);
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->setText(QString::fromStdString(texts[i]));
+}
+
+void CRealDisDlg::showEvent(QShowEvent* event)
+{
+    // Values from an earlier showing are not live: the fields fill with the next sample.
+    if (!event->spontaneous()) {
+        for (QLineEdit* f : m_fields) f->clear();
+    }
+    ButtonlessDialog::showEvent(event);
+}
+
+void CRealDisDlg::done(int result)
+{
+    const bool wasShown = isVisible();
+    ButtonlessDialog::done(result);
+    if (wasShown) emit closed();
+}
