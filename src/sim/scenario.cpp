@@ -95,7 +95,7 @@ void Validate(const ScenarioParams& p, const std::vector<StationPlan>& stations)
         if (stations[i].inc < 0 || stations[i].inc > 180) fail("inclination must lie in 0..180");
         if (i > 0 && stations[i].depth < stations[i - 1].depth) fail("stations must be in order of depth");
     }
-    for (std::int32_t s : p.reshoot)
+    for (std::int32_t s : p.reshoot.value_or(std::vector<std::int32_t>{}))
         if (s < 0 || static_cast<std::size_t>(s) >= stations.size()) fail("reshoot names a station that does not exist");
     if (p.extraMarks < 0) fail("extra_marks must not be negative");
     if (p.noiseCounts < 0) fail("noise must not be negative");
@@ -285,7 +285,9 @@ Scenario BuildScenario(const ScenarioParams& params)
         sc.history.push_back(rec);
     }
 
-    const std::set<std::int32_t> reshoot(params.reshoot.begin(), params.reshoot.end());
+    std::set<std::int32_t> reshoot;
+    if (params.reshoot) reshoot.insert(params.reshoot->begin(), params.reshoot->end());
+    else if (plan.size() >= 3) reshoot.insert(static_cast<std::int32_t>(plan.size() / 2));
     for (std::size_t i = 0; i < plan.size(); ++i) {
         DesignedStation d;
         static_cast<StationPlan&>(d) = plan[i];

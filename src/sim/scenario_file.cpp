@@ -136,8 +136,8 @@ ScenarioParams ParseScenario(std::string_view text)
             else if (value == "ideal") p.idealCalibration = true;
             else lp.fail("calibration must be builtin or ideal");
         } else if (key == "reshoot") {
-            p.reshoot.clear();
-            while (!lp.atEnd()) p.reshoot.push_back(lp.integer<std::int32_t>(0, 100000));
+            p.reshoot.emplace();
+            while (!lp.atEnd()) p.reshoot->push_back(lp.integer<std::int32_t>(0, 100000));
         } else if (key == "extra_marks") {
             p.extraMarks = lp.integer<int>(0, 1000);
             lp.end();

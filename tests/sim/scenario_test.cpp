@@ -111,6 +111,7 @@ station = 200 64 15.5 250
     EXPECT_FLOAT_EQ(p.toolFaceOffset, -2.5f);
     EXPECT_TRUE(p.idealCalibration);
     EXPECT_EQ(p.reshoot, (std::vector<std::int32_t>{0, 2}));
+    EXPECT_FALSE(ParseScenario("station = 0 0 0").reshoot.has_value());
     ASSERT_EQ(p.stations.size(), 3u);
     EXPECT_DOUBLE_EQ(p.stations[2].azimuth, 15.5);
     EXPECT_DOUBLE_EQ(p.stations[2].toolFace, 250);

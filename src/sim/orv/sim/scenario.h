@@ -17,7 +17,8 @@
 //   field = 50000                   total magnetic field, nT
 //   toolface_offset = 3.5           the probe's tool-face offset, degrees
 //   calibration = builtin           or "ideal" (identity matrices, every axis raw / 4500)
-//   reshoot = 6                     stations the Synchronizer marks twice (first too early)
+//   reshoot = 10                    stations the Synchronizer marks twice (first too early);
+//                                   default: the middle station when there are three or more
 //   extra_marks = 1                 marks after the last station (cut off by the keep count)
 //   noise = 0.5                     sensor noise while standing still, raw counts
 //   seed = 1                        seed of the noise generator
@@ -27,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,7 +87,7 @@ struct ScenarioParams {
     double fieldNt = 50000;
     float toolFaceOffset = 3.5f;
     bool idealCalibration = false;
-    std::vector<std::int32_t> reshoot{6};
+    std::optional<std::vector<std::int32_t>> reshoot;  // none: the default above
     int extraMarks = 1;
     double noiseCounts = 0.5;
     std::uint32_t seed = 1;
