@@ -247,7 +247,7 @@ void LinkEngine::onSyncRecords(std::span<const std::uint8_t> frame)
         // A station number not above the previous one is a station taken again: the
         // records from its place on are dropped.
         if (s.stationNo <= m_lastStation) {
-            while (static_cast<std::int64_t>(m_doc.syncRecords.size()) > s.stationNo) {
+            while (!m_doc.syncRecords.empty() && static_cast<std::int64_t>(m_doc.syncRecords.size()) > s.stationNo) {
                 m_doc.syncRecords.pop_back();
                 m_host.syncRecordRemovedLast();
             }
@@ -261,7 +261,7 @@ void LinkEngine::onSyncRecords(std::span<const std::uint8_t> frame)
     }
 
     if (index == static_cast<std::int64_t>(m_syncCount) - 1) {
-        while (static_cast<std::int64_t>(m_doc.syncRecords.size()) > m_syncKeep) {
+        while (!m_doc.syncRecords.empty() && static_cast<std::int64_t>(m_doc.syncRecords.size()) > m_syncKeep) {
             m_doc.syncRecords.pop_back();
             m_host.syncRecordRemovedLast();
         }

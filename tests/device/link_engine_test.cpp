@@ -380,6 +380,21 @@ TEST_F(LinkEngineTest, RecordsBeyondTheCountAreNotStored)
     EXPECT_EQ(host.statuses.back(), "Finished");
 }
 
+TEST_F(LinkEngineTest, NegativeStationAndKeepEmptyTheListWithoutGoingPastIt)
+{
+    engine.syncRead();
+    feed(SyncCountReply(3, 0xFFFFFFFFu));  // keep -1
+    feed(SyncRecordReply(0, 0, At(0)));
+    feed(SyncRecordReply(1, -2, At(60)));  // cuts back to nothing, then is stored
+    ASSERT_EQ(doc.syncRecords.size(), 1u);
+    EXPECT_EQ(doc.syncRecords[0].stationNo, -2);
+    feed(SyncRecordReply(2, -7, At(90)));
+    EXPECT_TRUE(doc.syncRecords.empty());
+    EXPECT_EQ(host.syncRowCount, 0);
+    EXPECT_EQ(host.statuses.back(), "Finished");
+    for (int p : host.progress) EXPECT_TRUE(p >= 0 && p <= 100);
+}
+
 TEST_F(LinkEngineTest, MatchingRunsAtTheEndOfEitherRead)
 {
     // Synchronizer first, probe history afterwards.
