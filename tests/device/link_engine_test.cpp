@@ -67,6 +67,9 @@ TEST_F(LinkEngineTest, ReadProbeRunsTheWholeChainForThreeRecords)
 {
     RawReading warm;
     warm.tempX10 = 253;
+    warm.g[0] = 4432;  // a gravity tool face of 10 degrees (to 0.01)
+    warm.g[1] = -781;
+    warm.g[2] = 0;
     readUpToHistory(30.0f);
     feed(HistoryCountReply(3));
     for (std::uint32_t i = 0; i < 3; ++i) feed(HistoryRecordReply(i, warm, At(static_cast<int>(i) * 10), 37));
@@ -99,6 +102,8 @@ TEST_F(LinkEngineTest, ReadProbeRunsTheWholeChainForThreeRecords)
     s.rawGx = warm.g[0], s.rawGy = warm.g[1], s.rawGz = warm.g[2];
     s.rawMx = warm.m[0], s.rawMy = warm.m[1], s.rawMz = warm.m[2];
     ComputeSample(CalibrationSet::Defaults(), s);
+    EXPECT_NEAR(s.gtf, 10.0, 0.01);
+    EXPECT_NEAR(r.gtf, 340.0, 0.01);
     EXPECT_FLOAT_EQ(r.inc, s.inc);
     EXPECT_FLOAT_EQ(r.gtf, static_cast<float>(NormalizeAngle(s.gtf - 30.0f)));
     EXPECT_FLOAT_EQ(r.mtf, static_cast<float>(NormalizeAngle(s.mtf - 30.0f)));
