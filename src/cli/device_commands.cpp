@@ -179,11 +179,19 @@ public:
 
         if (m_driver->portList().count() == 0)
             throw CommandError("No available COM port (name one with --port PATH or ORV_SERIAL_PORTS)");
-        m_quiet = true;
-        m_driver->findComPort();
-        m_quiet = false;
+        if (ports.empty()) {
+            m_quiet = true;
+            m_driver->findComPort();
+            m_quiet = false;
+        } else {
+            // A port named on the command line is meant: never fall back to another one.
+            for (const std::string& path : ports)
+                if (m_driver->openPortNumber() == 0)
+                    m_driver->openPort(m_driver->portList().numberOf(path));
+        }
         if (m_driver->openPortNumber() == 0)
-            throw CommandError("No available COM port");
+            throw CommandError(ports.empty() ? "No available COM port"
+                                             : "Fail to open COM port: " + ports.front());
         if (isatty(STDOUT_FILENO))
             m_log("COM " + std::to_string(m_driver->openPortNumber()) + " is Opened (" +
                   m_driver->port().path().toStdString() + ")");

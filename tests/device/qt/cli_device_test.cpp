@@ -1,0 +1,171 @@
+// orv-cli's device commands run as a program against the simulator on a pseudo-terminal.
+
+// The simulator's headers name a member "emit", which Qt defines as a macro: they come
+// before any Qt header.
+#include "sim_line.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "orv/survey/survey_file.h"
+
+namespace orv::device {
+namespace {
+
+using test::SimLine;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs orv-cli with stdin not a terminal; the serving thread answers meanwhile.
+CliRun RunCli(const QStringList& args)
+{
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("ORV_SERIAL_PORTS"));
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(ORV_CLI_PATH), args);
+    if (!p.waitForFinished(60000))
+        p.kill();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
+            p.readAllStandardError().toStdString()};
+}
+
+QStringList Port(const SimLine& line)
+{
+    return {QStringLiteral("--port"), QString::fromStdString(line.path())};
+}
+
+bool Contains(const std::string& text, std::string_view part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST(CliDeviceTest, QueriesPrintTheirDataOnStdout)
+{
+    SimLine line;
+    auto r = RunCli(Port(line) + QStringList{"probe", "test"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Equipment is connected\n");
+
+    r = RunCli(Port(line) + QStringList{"probe", "info"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "Probe No.: DUVOV0012\n")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "Storage: " + std::to_string(line.scenario().history.size()) + "\n")) << r.out;
+
+    r = RunCli(QStringList{"sync", "time"} + Port(line));  // --port after the command works too
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.size(), std::string("2026/03/14 -- 08:00:00\n").size()) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CliDeviceTest, SurveyReadsMatchesAndSaves)
+{
+    SimLine line;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("well.DVM");
+    const auto r = RunCli(Port(line) + QStringList{"survey", "-o", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    Survey saved;
+    ASSERT_FALSE(LoadSurveyFile(file.toStdString(), saved).has_value());
+    EXPECT_EQ(saved.records.size(), line.scenario().history.size());
+    EXPECT_EQ(saved.syncRecords.size(), line.scenario().syncKeep);
+    std::size_t matched = 0;
+    for (const auto& rec : saved.records)
+        matched += rec.matched != 0;
+    EXPECT_EQ(matched, line.scenario().stations.size());
+    EXPECT_TRUE(Contains(r.out, "matched: " + std::to_string(matched) + "\n")) << r.out;
+}
+
+// A read that stops part-way or loses a record fails, says so, and still saves what came.
+TEST(CliDeviceTest, IncompleteReadsFailButKeepTheRecords)
+{
+    struct Case {
+        const char* name;
+        sim::FaultPlan plan;
+        const char* command;
+    };
+    sim::FaultPlan silent;
+    silent.stopAfter = 35 + 40;  // info, 32 blocks, tool face, count, then 40 records
+    sim::FaultPlan corrupt;
+    corrupt.corrupt = {35 + 10};
+    const Case cases[] = {{"silent", silent, "survey"}, {"corrupt", corrupt, "probe"}};
+    for (const auto& c : cases) {
+        SimLine line(c.plan);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("part.DVM");
+        QStringList args = Port(line);
+        args << c.command;
+        if (std::string_view(c.command) == "probe")
+            args << "read";
+        args << "-o" << file;
+        const auto r = RunCli(args);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_TRUE(Contains(r.err, "incomplete")) << c.name << ": " << r.err;
+
+        Survey saved;
+        ASSERT_FALSE(LoadSurveyFile(file.toStdString(), saved).has_value()) << c.name;
+        const std::size_t total = line.scenario().history.size();
+        EXPECT_EQ(saved.records.size(), std::string_view(c.name) == "silent" ? 40u : total - 1) << c.name;
+    }
+}
+
+TEST(CliDeviceTest, ErasingNeedsAnAnswer)
+{
+    SimLine line;
+    auto r = RunCli(Port(line) + QStringList{"sync", "clear"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "Will clear data in Synchronizer, Continue?")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "--yes")) << r.err;
+    r = RunCli(Port(line) + QStringList{"probe", "setting", "--delay", "3", "--interval", "20"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "Reset delay will clear probe memory, Continue?")) << r.err;
+
+    r = RunCli(Port(line) + QStringList{"sync", "clear", "--yes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Data cleared!\n");
+    r = RunCli(Port(line) + QStringList{"probe", "setting", "--delay", "3", "--interval", "20", "--yes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    line.stop();
+    auto& sim = line.simulatorAfterStop();
+    EXPECT_TRUE(sim.sync().marks.empty());
+    EXPECT_TRUE(sim.probe().history.empty());
+    EXPECT_EQ(sim.probe().delayMinutes, 3);
+    EXPECT_EQ(sim.probe().intervalSeconds, 20);
+}
+
+TEST(CliDeviceTest, RefusedAnswersAndBadUsage)
+{
+    SimLine line;
+    struct Case {
+        QStringList args;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--port", "/nonexistent/tty", "probe", "test"}, 1, "Fail to open COM port"},
+        {Port(line) + QStringList{"probe", "setting", "--delay", "0", "--interval", "10", "--yes"}, 2, "999"},
+        {Port(line) + QStringList{"probe", "setting", "--delay", "5", "--interval", "60", "--yes"}, 2, "59"},
+        {Port(line) + QStringList{"probe", "read"}, 2, "-o"},
+        {Port(line) + QStringList{"survey", "-o", "out.txt"}, 2, ".DVM"},
+        {Port(line) + QStringList{"sync", "erase"}, 2, "erase"},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString() << "\n" << r.err;
+        EXPECT_TRUE(Contains(r.err, c.err)) << r.err;
+    }
+    line.stop();  // a refused setting erased nothing
+    EXPECT_FALSE(line.simulatorAfterStop().probe().history.empty());
+}
+
+}  // namespace
+}  // namespace orv::device
