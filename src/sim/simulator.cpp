@@ -22,6 +22,16 @@ void WriteBcdTime(ByteWriter& w, DeviceSeconds t)
     for (int v : {c.year - 2000, c.month, c.day, c.hour, c.minute, c.second}) w.write(Bcd(((v % 100) + 100) % 100));
 }
 
+// The stored-record form: second, minute, hour, day, one unused byte, month, year - 2000.
+void WriteRecordTime(ByteWriter& w, DeviceSeconds t)
+{
+    const CivilTime c = CivilFromSeconds(t);
+    for (int v : {c.second, c.minute, c.hour, c.day}) w.write(Bcd(v));
+    w.write(std::uint8_t{0});
+    w.write(Bcd(c.month));
+    w.write(Bcd(((c.year - 2000) % 100 + 100) % 100));
+}
+
 std::optional<DeviceSeconds> ReadBcdTime(std::span<const std::uint8_t> bcd, int fullYear)
 {
     const int year = fullYear ? fullYear : 2000 + device::BcdToInt(bcd[0]);
@@ -180,15 +190,11 @@ Frames Simulator::answerProbe(const CommandFrame& cmd)
         reply(0x03, p);
         for (std::size_t i = 0; i < m_probe.history.size(); ++i) {
             const HistoryRecord& r = m_probe.history[i];
-            const CivilTime c = CivilFromSeconds(r.time);
             p.clear();
             w.write(static_cast<std::uint32_t>(i));
             w.write(r.temperature10);
             for (std::int16_t v : r.raw) w.write(v);
-            for (int v : {c.second, c.minute, c.hour, c.day}) w.write(Bcd(v));
-            w.write(std::uint8_t{0});
-            w.write(Bcd(c.month));
-            w.write(Bcd(((c.year - 2000) % 100 + 100) % 100));
+            WriteRecordTime(w, r.time);
             w.write(std::uint8_t{0});
             w.write(r.voltage10);
             reply(0x03, p);
@@ -266,16 +272,12 @@ Frames Simulator::answerSync(const CommandFrame& cmd)
         reply(0x13, p);
         for (std::size_t i = 0; i < m_sync.marks.size(); ++i) {
             const SyncMark& mark = m_sync.marks[i];
-            const CivilTime c = CivilFromSeconds(mark.time);
             p.clear();
             w.write(static_cast<std::uint32_t>(i));
             Zeros(w, 4);
             w.write(mark.station);
             Zeros(w, 4);
-            for (int v : {c.second, c.minute, c.hour, c.day}) w.write(Bcd(v));
-            w.write(std::uint8_t{0});
-            w.write(Bcd(c.month));
-            w.write(Bcd(((c.year - 2000) % 100 + 100) % 100));
+            WriteRecordTime(w, mark.time);
             Zeros(w, 20);
             reply(0x13, p);
         }
