@@ -1,5 +1,6 @@
 #include "orv/view/survey_list.h"
 
+#include <bit>
 #include <charconv>
 
 #include "orv/survey/selection.h"
@@ -7,13 +8,50 @@
 namespace orv::view {
 namespace {
 
-// printf's "%0.<precision>f" of a double, always with the C locale's decimal point
-// (std::to_chars never looks at the process locale, which a GUI toolkit may have set).
-std::string Fixed(double value, int precision)
+// printf's "%0.<precision>f" of a float widened to double, always with the C locale's
+// decimal point (nothing here looks at the process locale, which a GUI toolkit may have
+// set). The float's exact binary value m * 2^e is scaled and rounded (to nearest, ties to
+// even, as printf does) in integer arithmetic; magnitudes beyond that reach, infinities
+// and NaN go through std::to_chars, which gives the same text more slowly.
+std::string Fixed(float value, int precision)
 {
-    char text[400];  // enough for DBL_MAX in fixed notation
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
-    return std::string(text, result.ptr);
+    static constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000};
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const bool negative = bits >> 31;
+    const std::uint32_t biased = bits >> 23 & 0xFF;
+    std::uint64_t m = bits & 0x7FFFFF;
+    int e = -149;
+    if (biased != 0) {
+        m |= 0x800000;
+        e = static_cast<int>(biased) - 150;
+    }
+    if (biased == 0xFF || e > 24 || precision < 0 || precision > 4) {
+        char text[400];  // enough for DBL_MAX in fixed notation
+        const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                          std::chars_format::fixed, precision);
+        return std::string(text, result.ptr);
+    }
+    const std::uint64_t scaled = m * kPow10[precision];  // below 2^38
+    std::uint64_t q = 0;
+    if (e >= 0) {
+        q = scaled << e;  // below 2^62
+    } else if (-e < 63) {
+        const int shift = -e;
+        q = scaled >> shift;
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1), half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (q & 1))) ++q;
+    }  // else: far below half a unit of the last digit, rounds to 0
+
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, q);
+    std::string_view whole(digits, static_cast<std::size_t>(result.ptr - digits));
+    std::string text;
+    if (negative) text.push_back('-');
+    // printf writes at least one digit before the point: pad with zeros to precision + 1.
+    for (std::size_t n = whole.size(); n < static_cast<std::size_t>(precision) + 1; ++n) text.push_back('0');
+    text.append(whole);
+    if (precision > 0) text.insert(text.end() - precision, '.');
+    return text;
 }
 
 // An angle's text. A zero that carries a sign ("-0.0", "-0.00"), from a stored -0 or a

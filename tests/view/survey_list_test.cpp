@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 
 namespace orv::view {
 namespace {
@@ -136,6 +140,37 @@ TEST(SurveyListCells, QuantityTexts)
     // product rounds to ...0.5 and up, the exact product stays below the half.
     r.mt = 0.524204016f;
     EXPECT_EQ(Cell(r, kColMagField), "27430");
+}
+
+TEST(SurveyListCells, NumbersMatchPrintfOfTheWidenedFloat)
+{
+    // Every bit pattern class: random floats of all magnitudes, exact ties, subnormals,
+    // huge values, infinities. Precisions 0 (Mag Field), 1, 2 and 4.
+    std::mt19937 random(12345);
+    std::vector<float> values{0.125f, 0.375f, 2.5f, 0.5f, 1.5f, 0.05f, 0.00005f, 0.00015f, -0.00005f, 1e-45f,
+                              -1e-40f, 3.4e38f, -1.7e38f, 16777216.0f, 4.5e15f, 1e20f, 0.0f, -0.0f,
+                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint32_t bits = random();
+        const float f = std::bit_cast<float>(bits);
+        if (!std::isnan(f)) values.push_back(f);
+        values.push_back(static_cast<float>(static_cast<int>(bits % 2000000) - 1000000) / 1024.0f);  // exact ties
+    }
+    char expected[400];
+    for (float f : values) {
+        SurveyRecord r;
+        r.selected = 1;
+        r.md = r.temp = r.gt = f;
+        r.mt = f / 52326.0f;
+        std::snprintf(expected, sizeof expected, "%0.2f", static_cast<double>(f));
+        ASSERT_EQ(Cell(r, kColMd), expected) << f;
+        std::snprintf(expected, sizeof expected, "%0.1f", static_cast<double>(f));
+        ASSERT_EQ(Cell(r, kColTemp), expected) << f;
+        std::snprintf(expected, sizeof expected, "%0.4f", static_cast<double>(f));
+        ASSERT_EQ(Cell(r, kColGt), expected) << f;
+        std::snprintf(expected, sizeof expected, "%0.0f", static_cast<double>(r.mt * 52326.0f));
+        ASSERT_EQ(Cell(r, kColMagField), expected) << f;
+    }
 }
 
 TEST(SurveyListCells, MdOnlyForSelectedRecords)
