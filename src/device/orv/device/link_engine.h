@@ -37,6 +37,13 @@ inline constexpr std::size_t kMaxReadPerStep = 64;     // the transport reads at
 enum class MessageIcon { None, Information, Warning, Question, Error };
 enum class MessageButtons { Ok, OkCancel, YesNo };
 
+// The confirmations the host asks before probeSettingWrite (Yes and No buttons) and
+// syncClear (OK / Cancel, question icon).
+inline constexpr std::string_view kConfirmSettingText = "Reset delay will clear probe memory, Continue?";
+inline constexpr std::string_view kConfirmSettingCaption = "Confirmation";
+inline constexpr std::string_view kConfirmClearText = "Will clear data in Synchronizer, Continue?";
+inline constexpr std::string_view kConfirmClearCaption = "Warning";
+
 // Which device's clock a time reply came from, told by the reply's length.
 enum class ClockSource { Probe, Synchronizer };
 
