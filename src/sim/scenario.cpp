@@ -12,7 +12,9 @@ namespace orv::sim {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kFieldUnitNt = 52326.0;  // the field strength a calibrated MT of 1.0 stands for
+constexpr double kFieldUnitNt = 52326.0;
+// More samples than any probe memory holds.
+constexpr std::size_t kMaxSamples = 50000;  // the field strength a calibrated MT of 1.0 stands for
 
 using Vec3 = std::array<double, 3>;
 using Mat3 = std::array<double, 9>;  // row-major
@@ -99,6 +101,8 @@ void Validate(const ScenarioParams& p, const std::vector<StationPlan>& stations)
         if (s < 0 || static_cast<std::size_t>(s) >= stations.size()) fail("reshoot names a station that does not exist");
     if (p.extraMarks < 0) fail("extra_marks must not be negative");
     if (p.noiseCounts < 0) fail("noise must not be negative");
+    for (double v : {p.batteryStart, p.batteryEnd})
+        if (!(v >= 0 && v <= 6553)) fail("battery voltage must lie in 0..6553");
 }
 
 // Orientation and depth of the probe at one moment.
@@ -240,6 +244,9 @@ Scenario BuildScenario(const ScenarioParams& params)
         arrive[i] = i == 0 ? 0.0
                            : arrive[i - 1] + params.stopSeconds + (plan[i].depth - plan[i - 1].depth) / params.speed;
     const double end = arrive.back() + params.stopSeconds + 60;  // the probe moves on a minute after the last stop
+    if (!(end / interval < static_cast<double>(kMaxSamples)))
+        throw Error(ErrorKind::InvalidArgument, "the survey would take more than " + std::to_string(kMaxSamples) +
+                                                    " samples; use fewer stations, shorter stops or a faster trip");
 
     const double depthSpan = plan.back().depth - plan.front().depth;
     auto temperatureAt = [&](double depth) {

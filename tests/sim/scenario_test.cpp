@@ -165,6 +165,8 @@ TEST(Scenario, ParametersThatCannotMakeASurveyAreRefused)
         "station = 100 5 0\nstation = 50 5 0",       // depths out of order
         "station = 0 190 0",
         "reshoot = 21",                               // the built-in path has stations 0..20
+        "speed = 1e-300",                             // a trip that never ends
+        "station = 0 0 0\nstation = 1e12 5 0",        // far more samples than a probe holds
     };
     for (const char* text : texts) EXPECT_THROW(BuildScenario(ParseScenario(text)), Error) << text;
 }
