@@ -117,14 +117,20 @@ BENCHMARK_DEFINE_F(LargeFile, ParseMillionRecordsInMemory)(benchmark::State& sta
         std::ifstream in(m_path, std::ios::binary);
         image.assign(std::istreambuf_iterator<char>(in), {});
     }
+    std::size_t peakBytes = 0;
     for (auto _ : state) {
         orv::Survey survey;
+        const std::size_t before = g_inUse.load();
+        ResetPeak();
         if (orv::DeserializeSurvey(image, survey)) {
             state.SkipWithError("parse failed");
             break;
         }
+        peakBytes = std::max(peakBytes, g_peak.load() - before);
         benchmark::DoNotOptimize(survey.records.data());
     }
+    // Reading the whole file into memory first would add the image to the parse's peak.
+    state.counters["peak_heap_with_image_MB"] = static_cast<double>(peakBytes + image.size()) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }
 BENCHMARK_REGISTER_F(LargeFile, ParseMillionRecordsInMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
