@@ -228,7 +228,7 @@ void LinkEngine::probeRealDataStart()
 {
     m_realTimeOn = true;
     setProgress(0);
-    requestParamBlocks();
+    requestParamBlocks(true);
 }
 
 void LinkEngine::probeRealDataStop()
@@ -305,8 +305,9 @@ void LinkEngine::resetForPortSearch()
 
 void LinkEngine::setDelaySetting(int delay, int interval) { m_delaySetting = DelaySetting{delay, interval}; }
 
-void LinkEngine::requestParamBlocks()
+void LinkEngine::requestParamBlocks(bool forRealTime)
 {
+    m_paramsForRealTime = forRealTime;
     m_stream = Stream::ParamBlocks;
     SendProbeCommand(kCmdParams);
 }

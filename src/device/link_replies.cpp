@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "orv/device/frame_codec.h"
 #include "orv/device/link_engine.h"
@@ -94,7 +95,7 @@ void LinkEngine::onProbeInformation(std::span<const std::uint8_t> frame)
     if (m_readPending) {
         m_readChain = ReadChain::Probe;
         setProgress(0);
-        requestParamBlocks();
+        requestParamBlocks(false);
         m_readPending = false;
     }
 }
@@ -120,10 +121,13 @@ void LinkEngine::onToolFaceOffset(std::span<const std::uint8_t> frame)
 {
     if (!HoldsUpTo(frame, 13)) return;
     m_tfOffset = Field<float>(frame, 9);
+    const bool forRealTime = std::exchange(m_paramsForRealTime, false);
     if (m_realTimeOn)
         m_host.startTimer(kTimerRealtime, kRealtimePeriodMs);
-    else
+    else if (!forRealTime)
         SendProbeCommand(kCmdHistory);
+    // A real-time display closed before its polling began asks for nothing: reading the
+    // history now would replace the survey the operator has open.
 }
 
 void LinkEngine::onHistory(std::span<const std::uint8_t> frame)

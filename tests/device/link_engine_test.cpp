@@ -302,6 +302,23 @@ TEST_F(LinkEngineTest, RealTimePollsUntilTheDialogCloses)
     EXPECT_EQ(host.liveSamples.size(), 2u);
 }
 
+TEST_F(LinkEngineTest, RealTimeClosedBeforeItsFirstPollDoesNotReadTheHistory)
+{
+    readProbeHistory({kT0, At(10)});
+    engine.probeRealDataStart();
+    feedAll(ParamBlockReplies(CalibrationSet::Defaults()));
+    engine.probeRealDataStop();
+    host.writes.clear();
+    feed(ToolFaceReply(0.0f));
+    EXPECT_TRUE(host.writes.empty());
+    EXPECT_FALSE(host.running(kTimerRealtime));
+    EXPECT_EQ(doc.records.size(), 2u);
+
+    // The next READ PROBE goes on to the history as always.
+    readUpToHistory();
+    EXPECT_EQ(host.writtenCodes().back(), 0x03);
+}
+
 // ---------------------------------------------------------------- clocks
 
 TEST_F(LinkEngineTest, ClockCommandsAndBothReplyForms)

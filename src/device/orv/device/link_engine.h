@@ -205,7 +205,7 @@ private:
     void stopReplyTimer();
     void setProgress(int percent);
     void setProgress(double percent);
-    void requestParamBlocks();
+    void requestParamBlocks(bool forRealTime);
     void endRead();
     void matchAndRebuild();
     void stopClearAnimation();
@@ -221,6 +221,7 @@ private:
     bool m_readPending = false;
     bool m_infoPending = false;
     bool m_realTimeOn = false;
+    bool m_paramsForRealTime = false;  // the calibration being read is for the real-time display
     bool m_replyTimerOn = false;
     bool m_clearing = false;
     bool m_lastReadIncomplete = false;
