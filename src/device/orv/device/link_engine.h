@@ -88,9 +88,9 @@ public:
     virtual void showDeviceTime(const CivilTime& time, ClockSource source) = 0;
 
     // Document changes, told after the engine has changed the Survey.
-    virtual void recordsReset(std::size_t reservedCount) = 0;  // records emptied, list rows deleted
+    virtual void recordsReset(std::size_t reservedCount) = 0;  // records emptied; every list row deleted
     virtual void recordAppended(std::size_t index) = 0;        // add the row of records[index]
-    virtual void syncRecordsReset() = 0;                       // sync records emptied, rows deleted
+    virtual void syncRecordsReset() = 0;                       // sync records emptied; every list row deleted
     virtual void syncRecordAppended(std::size_t index) = 0;    // add the row of syncRecords[index]
     virtual void syncRecordRemovedLast() = 0;                  // last sync record removed, delete last row
     virtual void rebuildList() = 0;                            // delete every row and rebuild (after matching)
