@@ -50,5 +50,3 @@ private:
     QLineEdit* m_currentTime;
     QLineEdit* m_deviceTime;
 };
-
-Q_DECLARE_METATYPE(orv::CivilTime)
