@@ -313,3 +313,51 @@ TEST(RtcProbeDlg, ReadTimerReallyTicks)
     EXPECT_TRUE(probePolls.wait(1500));
     dlg.close();
 }
+
+// Every label, button and filled field shows its whole text inside the dialog.
+TEST(DeviceDialogs, NothingIsClipped)
+{
+    CComSetDlg com;
+    com.setPortNames({"/dev/ttyS0", "/dev/serial/by-id/usb-0403_6001-probe-adapter-if00-port0"});
+    com.setPortNumber(2);
+    CDelaySetDlg delay;
+    delay.setValues(999, 59);
+    CInforDlg info;
+    info.setInfo(orv::device::examples::DuvovProbe());
+    CRealDisDlg real;
+    orv::SensorSample wide = orv::device::examples::LiveSample();
+    wide.gt = -1234.5678f;
+    wide.magAzi = 359.9f;
+    CRtcProbeDlg rtc;
+    rtc.setClock([] { return QDateTime(QDate(2024, 12, 28), QTime(23, 59, 58)); });
+
+    for (QDialog* dlg : std::initializer_list<QDialog*>{&com, &delay, &info, &real, &rtc}) {
+        ShowAndActivate(*dlg);
+        if (dlg == &real) real.ShowSample(wide);
+        if (dlg == &rtc) {
+            Fire(rtc, "clockTimer");
+            rtc.ShowDeviceTime({2024, 12, 28, 23, 59, 58});
+        }
+        const QString title = dlg->windowTitle();
+        const QRect inside = dlg->rect();
+        for (QWidget* w : dlg->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->window() != dlg) continue;
+            const QRect r(w->mapTo(dlg, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(inside.contains(r)) << title.toStdString() << ": " << w->metaObject()->className();
+            QString text;
+            int room = w->width();
+            if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+            if (auto* b = qobject_cast<QPushButton*>(w)) {
+                text = b->text();
+                room -= 8;
+            }
+            if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                text = e->text();
+                room -= 8;
+            }
+            EXPECT_LE(w->fontMetrics().horizontalAdvance(text), room)
+                << title.toStdString() << ": \"" << text.toStdString() << '"';
+        }
+        dlg->reject();
+    }
+}
