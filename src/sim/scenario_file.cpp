@@ -44,7 +44,7 @@ public:
     Int integer(double lo, double hi)
     {
         const double v = number();
-        if (v != static_cast<double>(static_cast<long long>(v)) || v < lo || v > hi)
+        if (v < lo || v > hi || v != std::trunc(v))
             fail("a whole number in " + std::to_string(static_cast<long long>(lo)) + ".." +
                  std::to_string(static_cast<long long>(hi)) + " was expected");
         return static_cast<Int>(v);

@@ -139,6 +139,7 @@ TEST(Scenario, BadFilesAreRefusedWithTheirLine)
         {"just words", "key = value"},
         {"interval = 2.5", "whole number"},
         {"interval = 0", "whole number"},
+        {"interval = 1e30", "whole number"},
         {"start = 2026-03-14", "YYYY-MM-DD"},
         {"station = 10 5", "number"},
         {"station = 10 5 120 7 9", "unexpected text"},
