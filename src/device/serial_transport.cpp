@@ -77,7 +77,7 @@ std::vector<std::uint8_t> SerialPort::readStep(std::size_t capacity)
             got += static_cast<std::size_t>(n);
     }
     bytes.resize(got);
-    if (bytesAvailable() > 0)
+    if (got > 0 && bytesAvailable() > 0)
         scheduleDataReady();
     return bytes;
 }

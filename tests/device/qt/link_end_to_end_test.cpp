@@ -244,9 +244,7 @@ TEST(LinkEndToEndTest, HangUpMidReadKeepsRecordsAndDoesNotSpin)
 {
     const auto& clean = CleanProbeRead();
     sim::FaultPlan plan;
-    plan.hangUpAfter = 35 + 60;
-    plan.chunkSize = 16;
-    plan.chunkGap = std::chrono::milliseconds(1);
+    plan.hangUpAfter = 35 + 60;  // info, 32 blocks, tool face, count, 60 records
     SimLine line(plan);
     Session s(line);
     ASSERT_TRUE(s.driver.openPort(1));
@@ -255,8 +253,7 @@ TEST(LinkEndToEndTest, HangUpMidReadKeepsRecordsAndDoesNotSpin)
     EXPECT_FALSE(s.driver.port().isOpen());
 
     const std::size_t got = s.doc.records.size();
-    EXPECT_GT(got, 0u);
-    EXPECT_LE(got, 60u);
+    EXPECT_EQ(got, 60u);
     for (std::size_t i = 0; i < got; ++i)
         EXPECT_EQ(s.doc.records[i].time.value, clean.records[i].time.value) << i;
 
