@@ -161,6 +161,35 @@ TEST(LinkEndToEndTest, ProbeAndSynchronizerReadMatchTheDesignedStations)
     EXPECT_TRUE(s.messages.empty()) << s.messages.front();
 }
 
+// The engine's timers run as QTimers: the real-time poll brings samples once a second
+// until it is stopped; clock replies come back from the device that was asked.
+TEST(LinkEndToEndTest, RealTimePollAndClocks)
+{
+    SimLine line;
+    Session s(line);
+    QSignalSpy samples(&s.driver, &LinkDriver::liveSample);
+    QSignalSpy times(&s.driver, &LinkDriver::deviceTime);
+    ASSERT_TRUE(s.driver.openPort(1));
+
+    s.driver.engine().probeRealDataStart();
+    ASSERT_TRUE(WaitUntil([&] { return samples.count() >= 2; }, 5000));
+    EXPECT_TRUE(s.driver.timerActive(kTimerRealtime));
+    s.driver.engine().probeRealDataStop();
+    EXPECT_FALSE(s.driver.timerActive(kTimerRealtime));
+    const auto sample = samples.last().at(0).value<orv::SensorSample>();
+    EXPECT_GT(sample.gt, 0.9f);  // a unit of gravity, whatever the orientation
+    EXPECT_LT(sample.gt, 1.1f);
+
+    s.driver.engine().requestSyncTime();
+    ASSERT_TRUE(WaitUntil([&] { return times.count() == 1; }));
+    EXPECT_EQ(times.last().at(1).value<ClockSource>(), ClockSource::Synchronizer);
+    s.driver.engine().requestProbeTime();
+    ASSERT_TRUE(WaitUntil([&] { return times.count() == 2; }));
+    EXPECT_EQ(times.last().at(1).value<ClockSource>(), ClockSource::Probe);
+    EXPECT_GE(times.last().at(0).value<orv::CivilTime>().year, 2024);
+    EXPECT_TRUE(s.messages.empty()) << s.messages.front();
+}
+
 // Faults on the line that the receive scan must ride out.
 struct LineFault {
     const char* name;
