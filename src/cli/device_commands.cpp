@@ -159,7 +159,7 @@ public:
     explicit DeviceSession(const std::vector<std::string>& ports)
         : m_progress(isatty(STDOUT_FILENO) != 0)
     {
-        EnsureApplication();
+        ensureApplication();
         m_driver = std::make_unique<LinkDriver>(m_survey);
         m_driver->setPortList(device::PortList::FromSystem(ports));
         QObject::connect(m_driver.get(), &LinkDriver::statusText, [this](const QString& t) { m_progress.setStatus(t); });
@@ -232,25 +232,16 @@ public:
     bool lost() const { return m_lost; }
     const std::optional<device::ProbeInfo>& probeInfo() const { return m_info; }
     const std::optional<CivilTime>& deviceTime() const { return m_time; }
+    ClockSource deviceTimeSource() const { return m_timeSource; }
     bool settingSeen() const { return m_settingSeen; }
-    void forgetReplies()
-    {
-        m_messages.clear();
-        m_info.reset();
-        m_time.reset();
-        m_settingSeen = false;
-    }
     void log(const std::string& text) { m_log(text); }
 
 private:
-    static void EnsureApplication()
+    // The event loop needs an application object; the file commands run without one.
+    void ensureApplication()
     {
-        if (QCoreApplication::instance())
-            return;
-        static int argc = 1;
-        static char name[] = "orv-cli";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
+        if (!QCoreApplication::instance())
+            m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
     }
 
     void onMessage(const std::string& text)
@@ -262,6 +253,10 @@ private:
             m_log(text);
     }
 
+    int m_argc = 1;
+    char m_name[8] = "orv-cli";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QCoreApplication> m_app;
     Survey m_survey;
     ProgressLine m_progress;
     std::function<void(const std::string&)> m_log = [this](const std::string& text) {
@@ -312,7 +307,8 @@ void RunClock(DeviceSession& s, ClockSource source, bool set)
         set ? e.setProbeTime(LocalNow()) : e.requestProbeTime();
     else
         set ? e.setSyncTime(LocalNow()) : e.requestSyncTime();
-    s.waitFor([&] { return s.deviceTime().has_value(); }, set ? "setting the time" : "reading the time");
+    s.waitFor([&] { return s.deviceTime().has_value() && s.deviceTimeSource() == source; },
+              set ? "setting the time" : "reading the time");
     PrintLine(device::FormatClockTime(*s.deviceTime()));
 }
 
