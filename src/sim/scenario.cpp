@@ -299,8 +299,12 @@ Scenario BuildScenario(const ScenarioParams& params)
         DesignedStation d;
         static_cast<StationPlan&>(d) = plan[i];
         const double mid = std::floor(arrive[i] + params.stopSeconds / 2);
-        d.time = firstSample + static_cast<DeviceSeconds>(mid);
-        d.sample = static_cast<std::size_t>(std::lround(mid / interval));
+        // Never halfway between two samples: which one is nearer would then depend on rounding.
+        const std::int64_t step = params.intervalSeconds;
+        auto midSeconds = static_cast<std::int64_t>(mid);
+        if (2 * (midSeconds % step) == step) --midSeconds;
+        d.time = firstSample + midSeconds;
+        d.sample = static_cast<std::size_t>(midSeconds / step + (2 * (midSeconds % step) > step ? 1 : 0));
         sc.stations.push_back(d);
         const auto station = static_cast<std::int32_t>(i);
         if (reshoot.count(station))  // pressed too early, while the probe was still moving

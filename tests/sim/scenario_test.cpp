@@ -36,7 +36,11 @@ void ExpectStationsRecovered(const Scenario& sc, double tolerance)
         const DesignedStation& d = sc.stations[i];
         ASSERT_LT(d.sample, sc.history.size());
         const HistoryRecord& r = sc.history[d.sample];
-        EXPECT_LE(std::llabs(r.time - d.time), sc.params.intervalSeconds / 2) << "station " << i;
+        // Strictly the nearest sample to the mark, so the computer's matching cannot pick another.
+        const DeviceSeconds off = std::llabs(r.time - d.time);
+        if (d.sample > 0) EXPECT_LT(off, std::llabs(sc.history[d.sample - 1].time - d.time)) << "station " << i;
+        if (d.sample + 1 < sc.history.size())
+            EXPECT_LT(off, std::llabs(sc.history[d.sample + 1].time - d.time)) << "station " << i;
         const SensorSample s = Compute(sc.calibration, r);
         EXPECT_NEAR(s.inc, d.inc, tolerance) << "station " << i;
         EXPECT_NEAR(s.gt, 1.0, 0.002) << "station " << i;
@@ -126,6 +130,15 @@ station = 200 64 15.5 250
     // Two reshot stations and two marks after the end: 3 + 2 + 2 marks, 3 kept.
     EXPECT_EQ(sc.syncMarks.size(), 7u);
     EXPECT_EQ(sc.syncKeep, 3u);
+}
+
+TEST(Scenario, ShippedExampleBuilds)
+{
+    const Scenario sc = BuildScenario(LoadScenarioFile(ORV_SIM_EXAMPLES "/short_well.txt"));
+    EXPECT_EQ(sc.params.probeNumber, "TARN0012");
+    ASSERT_EQ(sc.stations.size(), 6u);
+    ExpectStationsRecovered(sc, 0.1);
+    EXPECT_THROW(LoadScenarioFile(ORV_SIM_EXAMPLES "/no_such_file.txt"), Error);
 }
 
 TEST(Scenario, BadFilesAreRefusedWithTheirLine)
