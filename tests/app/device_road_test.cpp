@@ -1,0 +1,108 @@
+// From the menu to the devices and back: the link on a real pseudo-terminal to the
+// simulated probe and Synchronizer, the replies filling the list.
+
+// The simulator's headers come before any Qt header (they use a name Qt defines as a macro).
+#include "orv/sim/pty_server.h"
+#include "orv/sim/scenario.h"
+
+#include <atomic>
+#include <thread>
+
+#include "app_fixture.h"
+#include "command_ids.h"
+#include "orv/device/com_set_dlg.h"
+#include "orv/device/port_list.h"
+#include "orv/survey/selection.h"
+#include "status_panes.h"
+
+namespace orv::app::test {
+namespace {
+
+class DeviceRoadTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        scenario = orv::sim::BuildScenario({});
+        server = std::make_unique<orv::sim::PtyServer>(orv::sim::Simulator(scenario));
+        thread = std::thread([this] { server->serve(stop); });
+        frame->link().setPortList(orv::device::PortList({server->slavePath()}));
+    }
+
+    void TearDown() override
+    {
+        frame->link().closePort();
+        stop = true;
+        thread.join();
+        FrameTest::TearDown();
+    }
+
+    bool waitForStatus(const QString& text)
+    {
+        return QTest::qWaitFor([&] { return frame->statusPanes().statusText() == text; }, 30000);
+    }
+
+    orv::sim::Scenario scenario;
+    std::unique_ptr<orv::sim::PtyServer> server;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+TEST_F(DeviceRoadTest, ReadProbeFillsTheListAndTheSynchronizerReadSelectsTheStations)
+{
+    frame->OnFindComPort();
+    ASSERT_EQ(lastMessage(), QStringLiteral("COM 1 is Opened"));
+    EXPECT_EQ(frame->comSetDlg().portNumber(), 1);
+
+    trigger(ID_PROBE_READ);
+    ASSERT_TRUE(waitForStatus(QStringLiteral("Data reading finished")));
+    const auto& records = doc.survey().records;
+    ASSERT_EQ(records.size(), scenario.history.size());
+    EXPECT_EQ(view().rowCount(), int(records.size()));
+    EXPECT_EQ(frame->statusPanes().progress(), 100);
+    EXPECT_EQ(orv::CountSelected(records), 0u);
+    EXPECT_TRUE(doc.isModified());
+
+    trigger(ID_SYNC_READ);
+    ASSERT_TRUE(waitForStatus(QStringLiteral("Finished")));
+    ASSERT_EQ(doc.survey().syncRecords.size(), scenario.syncKeep);
+    // Every station picks its own probe sample; the list is rebuilt with them ticked.
+    EXPECT_EQ(orv::CountSelected(records), scenario.syncKeep);
+    ASSERT_EQ(view().rowCount(), int(records.size()));
+    std::size_t checkedRows = 0;
+    for (int row = 0; row < view().rowCount(); ++row) {
+        const bool checked = view().isRowChecked(row);
+        checkedRows += checked;
+        EXPECT_EQ(checked, records[*view().RecordIndexOfRow(row)].matched == 1) << row;
+    }
+    EXPECT_EQ(checkedRows, scenario.syncKeep);
+}
+
+TEST_F(DeviceRoadTest, PortSwitchToAMissingPortRefusesLaterCommands)
+{
+    frame->OnFindComPort();
+    ASSERT_EQ(lastMessage(), QStringLiteral("COM 1 is Opened"));
+
+    // The same number: nothing happens.
+    auto seen = HandleNextModal<CComSetDlg>([](CComSetDlg* d) { d->accept(); });
+    trigger(ID_COM_PORT);
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ(messages->size(), 1);
+
+    seen = HandleNextModal<CComSetDlg>([](CComSetDlg* d) {
+        d->setPortNumber(7);
+        d->accept();
+    });
+    trigger(ID_COM_PORT);
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ(lastMessage(), QStringLiteral("Fail to open COM port"));
+
+    trigger(ID_PROBE_TEST);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastMessage() == QStringLiteral("No COM port has opened"); }, 1000));
+    EXPECT_EQ(lastCaption(), QStringLiteral("Warning！"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastMessage() == QStringLiteral("Connection Timeout!"); }, 5000));
+}
+
+}  // namespace
+}  // namespace orv::app::test
