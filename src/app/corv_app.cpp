@@ -55,6 +55,8 @@ CORVApp::CORVApp(int& argc, char** argv) : QApplication(PrepareApplication(argc)
     // Numbers and dates do not follow the computer's settings.
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // A run that was killed never reached its exit step; its workspace must not outlive it.
+    CleanState();
 }
 
 CORVApp::~CORVApp() { CleanState(); }

@@ -93,6 +93,9 @@ QString DefaultFileChooser(QWidget* parent, CMainFrame::FileDialogKind kind)
     return dialog.selectedFiles().front();
 }
 
+// Marks the recent-file entries, which are no commands of their own.
+constexpr int kRecentFileEntry = -1;
+
 bool SurveyHoldsData(const orv::Survey& s) { return !s.records.empty() || !s.syncRecords.empty(); }
 
 }  // namespace
@@ -123,8 +126,8 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     connect(m_view, &orv::view::CORVView::surveyEdited, &m_doc, [this] { m_doc.SetModifiedFlag(true); });
 
     createActions();
-    createMenus();
     createToolBar();
+    createMenus();
     m_panes = new StatusPanes(statusBar());
     connectLink();
     m_view->OnInitialUpdate();
@@ -238,11 +241,13 @@ void CMainFrame::createMenus()
         menu->setToolTipsVisible(false);
         return menu;
     };
-    auto addItems = [this](QMenu* menu, std::initializer_list<int> ids) {
+    auto addItems = [&](QMenu* menu, std::initializer_list<int> ids) {
         for (int id : ids) {
             if (id == kSeparator) menu->addSeparator();
             else menu->addAction(action(id));
         }
+        // Room for the Chinese items, whose fallback glyphs are wider than measured.
+        menu->setMinimumWidth(menu->sizeHint().width() + menuFont.pixelSize() * 2);
     };
 
     m_fileMenu = addMenu(nullptr, QStringLiteral("FILE(&F)"));
@@ -265,13 +270,9 @@ void CMainFrame::createMenus()
 
     QMenu* viewMenu = addMenu(nullptr, QStringLiteral("VIEW(&V)"));
     QMenu* toolBarsMenu = addMenu(viewMenu, QString::fromUtf8(FindCommandText(ID_VIEW_TOOLBAR)->menuText));
-    toolBarsMenu->setObjectName(QStringLiteral("toolBarsMenu"));
-    connect(toolBarsMenu, &QMenu::aboutToShow, this, [this, toolBarsMenu] {
-        toolBarsMenu->clear();
-        for (QToolBar* bar : findChildren<QToolBar*>()) toolBarsMenu->addAction(bar->toggleViewAction());
-        toolBarsMenu->addSeparator();
-        toolBarsMenu->addAction(action(ID_VIEW_CUSTOMIZE));
-    });
+    toolBarsMenu->addAction(m_toolBar->toggleViewAction());
+    toolBarsMenu->addSeparator();
+    toolBarsMenu->addAction(action(ID_VIEW_CUSTOMIZE));
     QAction* statusBarAction = addCommand(ID_VIEW_STATUS_BAR, nullptr);
     statusBarAction->setCheckable(true);
     statusBarAction->setChecked(true);
@@ -373,6 +374,7 @@ void CMainFrame::updateRecentFileMenu()
         const QString path = files[i];
         auto* act = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), this);
         act->setStatusTip(path);
+        act->setData(kRecentFileEntry);
         connect(act, &QAction::triggered, this, [this, path] { OnOpenRecentFile(path); });
         m_fileMenu->insertAction(m_recentAnchor, act);
         m_recentActions.append(act);

@@ -19,14 +19,14 @@ namespace orv::app::test {
 namespace {
 
 // The texts of a menu's commands ("-" for a separator, "title>" for a submenu, followed
-// by its items and "<"). Recent-file entries, which carry no command id, are left out.
+// by its items and "<"). The recent-file entries (data -1) are left out.
 QStringList MenuTexts(const QMenu* menu)
 {
     QStringList texts;
     for (QAction* act : menu->actions()) {
         if (act->isSeparator()) texts << QStringLiteral("-");
         else if (act->menu()) texts << act->text() + u'>' << MenuTexts(act->menu()) << QStringLiteral("<");
-        else if (act->data().toInt() != 0) texts << act->text();
+        else if (act->data().toInt() != -1) texts << act->text();
     }
     return texts;
 }
@@ -44,7 +44,7 @@ TEST_F(FrameTest, MenusHoldEveryCommandWithItsTextAndAccessKey)
          {"DRILLING PARAM", "AUTO DEPTH", "SEL ALL", "SEL NONE", "REVERSE SEL", "DISP ALL", "DISP SEL", "DISP AUTO SEL",
           "DISP REVERSE"}},
         {"VIEW(&V)",
-         {"TOOLBAR(&T)>", "<", "STATUS BAR(&S)", "THEME(&A)>", "Windows 2000(&2)", "Office XP(&X)", "Windows XP(&W)",
+         {"TOOLBAR(&T)>", "标准", "-", "自定义...", "<", "STATUS BAR(&S)", "THEME(&A)>", "Windows 2000(&2)", "Office XP(&X)", "Windows XP(&W)",
           "Office 2003(&3)", "Visual Studio 200&5", "Visual Studio 200&8", "Office 2007(&7)>", "蓝色样式(&B)",
           "黑色样式(&L)", "银色样式(&S)", "水绿色样式(&A)", "<", "Windows 7(&D)", "<"}},
         {"HELP(&H)", {"HELP(&H)", "-", "ABOUT TARN(&A)..."}},
