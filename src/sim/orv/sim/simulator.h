@@ -61,7 +61,8 @@ public:
     using HostClock = std::function<DeviceSeconds()>;
     using Log = std::function<void(const std::string&)>;
 
-    // clock: the host's local time (default HostLocalNow); log: one line per command.
+    // clock: the host's local time (default HostLocalNow); log: one line per command and per
+    // fault applied, called on the thread that calls feed.
     explicit Simulator(Scenario scenario, FaultPlan faults = {}, HostClock clock = {}, Log log = {});
 
     // Consumes command bytes, returns the reply bytes with the fault plan applied.
