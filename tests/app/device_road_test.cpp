@@ -11,6 +11,7 @@
 #include "app_fixture.h"
 #include "command_ids.h"
 #include "orv/device/com_set_dlg.h"
+#include "orv/device/infor_dlg.h"
 #include "orv/device/port_list.h"
 #include "orv/survey/selection.h"
 #include "status_panes.h"
@@ -79,16 +80,25 @@ TEST_F(DeviceRoadTest, ReadProbeFillsTheListAndTheSynchronizerReadSelectsTheStat
     EXPECT_EQ(checkedRows, scenario.syncKeep);
 }
 
-TEST_F(DeviceRoadTest, PortSwitchToAMissingPortRefusesLaterCommands)
+TEST_F(DeviceRoadTest, ProbeRepliesReachTheOperatorAndAPortSwitchToAMissingPortRefusesLaterCommands)
 {
     frame->OnFindComPort();
     ASSERT_EQ(lastMessage(), QStringLiteral("COM 1 is Opened"));
 
+    trigger(ID_PROBE_TEST);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastMessage() == QStringLiteral("Equipment is connected"); }, 5000));
+    EXPECT_EQ(lastCaption(), QStringLiteral("Connection Eastablished"));
+    trigger(ID_PROBE_INFO);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->inforDlg().isVisible(); }, 5000));
+    frame->inforDlg().close();
+
     // The same number: nothing happens.
+    const qsizetype shown = messages->size();
     auto seen = HandleNextModal<CComSetDlg>([](CComSetDlg* d) { d->accept(); });
     trigger(ID_COM_PORT);
     ASSERT_TRUE(*seen);
-    EXPECT_EQ(messages->size(), 1);
+    EXPECT_EQ(messages->size(), shown);
+    EXPECT_EQ(frame->link().openPortNumber(), 1);
 
     seen = HandleNextModal<CComSetDlg>([](CComSetDlg* d) {
         d->setPortNumber(7);

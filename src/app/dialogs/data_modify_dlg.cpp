@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "number_field.h"
+#include "yes_cancel.h"
 
 namespace orv::app {
 namespace {
@@ -30,15 +31,7 @@ CDataModifyDlg::CDataModifyDlg(QWidget* parent) : QDialog(parent)
     }
     layout->addLayout(grid);
 
-    m_yes = new QPushButton(QStringLiteral("YES"));
-    m_yes->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("CANCEL"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_yes);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(m_yes, &QPushButton::clicked, this, &CDataModifyDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CDataModifyDlg::reject);
+    m_yes = AddYesCancel(this, layout);
 }
 
 std::array<double*, 7> CDataModifyDlg::members()

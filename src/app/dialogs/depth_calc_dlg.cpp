@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "number_field.h"
+#include "yes_cancel.h"
 
 namespace orv::app {
 
@@ -20,18 +21,9 @@ CDepthCalcDlg::CDepthCalcDlg(QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Segment length")), 1, 0, Qt::AlignRight);
     grid->addWidget(m_segmentEdit, 1, 1);
 
-    m_yes = new QPushButton(QStringLiteral("YES"));
-    m_yes->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("CANCEL"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_yes);
-    buttons->addWidget(cancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
-    connect(m_yes, &QPushButton::clicked, this, &CDepthCalcDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CDepthCalcDlg::reject);
+    m_yes = AddYesCancel(this, layout);
 }
 
 void CDepthCalcDlg::showEvent(QShowEvent* event)

@@ -9,6 +9,7 @@
 
 #include "../message_box.h"
 #include "number_field.h"
+#include "yes_cancel.h"
 #include "orv/app/field_exchange.h"
 
 namespace orv::app {
@@ -28,19 +29,10 @@ CWellInputDlg::CWellInputDlg(QWidget* parent)
     declination->addWidget(new QLabel(QStringLiteral("Mag Declination")));
     declination->addWidget(m_declinationEdit);
 
-    m_yes = new QPushButton(QStringLiteral("YES"));
-    m_yes->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("CANCEL"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_yes);
-    buttons->addWidget(cancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(declination);
-    layout->addLayout(buttons);
-    connect(m_yes, &QPushButton::clicked, this, &CWellInputDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CWellInputDlg::reject);
+    m_yes = AddYesCancel(this, layout);
 }
 
 void CWellInputDlg::showEvent(QShowEvent* event)
