@@ -11,6 +11,7 @@
 #include "app_fixture.h"
 #include "command_ids.h"
 #include "orv/device/com_set_dlg.h"
+#include "orv/device/delay_set_dlg.h"
 #include "orv/device/infor_dlg.h"
 #include "orv/device/port_list.h"
 #include "orv/survey/selection.h"
@@ -112,6 +113,43 @@ TEST_F(DeviceRoadTest, ProbeRepliesReachTheOperatorAndAPortSwitchToAMissingPortR
     EXPECT_TRUE(QTest::qWaitFor([&] { return lastMessage() == QStringLiteral("No COM port has opened"); }, 1000));
     EXPECT_EQ(lastCaption(), QStringLiteral("Warning！"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return lastMessage() == QStringLiteral("Connection Timeout!"); }, 5000));
+}
+
+TEST_F(DeviceRoadTest, MemoryIsClearedOnlyAfterTheOperatorAgrees)
+{
+    frame->OnFindComPort();
+    QString question;
+    auto asked = AnswerNextQuestion(QMessageBox::No, &question);
+    trigger(ID_PROBE_SETTING);
+    ASSERT_TRUE(*asked);
+    EXPECT_EQ(question, QStringLiteral("Reset delay will clear probe memory, Continue?"));
+    EXPECT_FALSE(frame->delaySetDlg().isVisible());
+
+    // Yes, then Write in the Delay Setting dialog (showing what the probe reported).
+    auto written = std::make_shared<bool>(false);
+    asked = HandleNextModal<QMessageBox>([&](QMessageBox* box) {
+        HandleNextModal<CDelaySetDlg>([&](CDelaySetDlg* d) {
+            *written = d->delay() == scenario.params.delayMinutes;
+            d->accept();
+        });
+        box->button(QMessageBox::Yes)->click();
+    });
+    trigger(ID_PROBE_SETTING);
+    ASSERT_TRUE(*asked);
+    EXPECT_TRUE(*written);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastMessage() == QStringLiteral("Data cleared!"); }, 5000));
+    EXPECT_EQ(frame->statusPanes().statusText(), QStringLiteral("Finished"));
+
+    messages->clear();
+    asked = AnswerNextQuestion(QMessageBox::Cancel, &question);
+    trigger(ID_SYNC_CLEAR);
+    ASSERT_TRUE(*asked);
+    EXPECT_EQ(question, QStringLiteral("Will clear data in Synchronizer, Continue?"));
+    asked = AnswerNextQuestion(QMessageBox::Ok);
+    trigger(ID_SYNC_CLEAR);
+    ASSERT_TRUE(*asked);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastMessage() == QStringLiteral("Data cleared!"); }, 5000));
+    EXPECT_EQ(messages->size(), 1);
 }
 
 }  // namespace

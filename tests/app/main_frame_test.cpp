@@ -178,5 +178,22 @@ TEST_F(FrameTest, AboutBoxShowsNameAndVersion)
     EXPECT_EQ(text, QStringLiteral("TARN，B4.3"));
 }
 
+TEST(CommandLine, FileDemoAndPorts)
+{
+    CommandLine line;
+    QString error;
+    ASSERT_TRUE(ParseCommandLine({"orv", "--port", "/dev/ttyUSB1", "--demo", "--port=/tmp/pty", "well.DVM"}, line, error));
+    EXPECT_TRUE(line.demo);
+    EXPECT_EQ(line.ports, (std::vector<std::string>{"/dev/ttyUSB1", "/tmp/pty"}));
+    EXPECT_EQ(line.file, QStringLiteral("well.DVM"));
+
+    const QStringList wrong[] = {{"orv", "--port"}, {"orv", "--colour"}, {"orv", "a.DVM", "b.DVM"}};
+    for (const QStringList& args : wrong) {
+        CommandLine ignored;
+        EXPECT_FALSE(ParseCommandLine(args, ignored, error)) << args.join(u' ').toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
 }  // namespace
 }  // namespace orv::app::test
