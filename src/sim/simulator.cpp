@@ -89,12 +89,12 @@ std::vector<std::vector<std::uint8_t>> Simulator::feedChunks(std::span<const std
         Frames replies = answer(*cmd);
         log((cmd->deviceClass == device::kClassProbe ? "probe " : "sync  ") + Hex(cmd->code) + " -> " +
             std::to_string(replies.size()) + " repl" + (replies.size() == 1 ? "y" : "ies"));
-        for (auto& r : replies) emit(std::move(r), out);
+        for (auto& r : replies) sendReply(std::move(r), out);
     }
     return out;
 }
 
-void Simulator::emit(std::vector<std::uint8_t> frame, Frames& out)
+void Simulator::sendReply(std::vector<std::uint8_t> frame, Frames& out)
 {
     const std::size_t n = ++m_framesProduced;
     const bool silent = m_hungUp || (m_faults.stopAfter && n > m_faults.stopAfter);

@@ -87,7 +87,7 @@ private:
     std::vector<std::vector<std::uint8_t>> answer(const CommandFrame& cmd);
     std::vector<std::vector<std::uint8_t>> answerProbe(const CommandFrame& cmd);
     std::vector<std::vector<std::uint8_t>> answerSync(const CommandFrame& cmd);
-    void emit(std::vector<std::uint8_t> frame, std::vector<std::vector<std::uint8_t>>& out);
+    void sendReply(std::vector<std::uint8_t> frame, std::vector<std::vector<std::uint8_t>>& out);
     void log(const std::string& line) const;
 
     Scenario m_scenario;
