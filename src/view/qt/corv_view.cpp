@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -47,6 +48,15 @@ CORVView::CORVView(Survey& survey, QWidget* parent)
     setFont(m_model->listFont());
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);  // compact report rows
+    // The widths suit a small list font; with a larger platform font a column is widened just
+    // enough that its title and a full time stamp stay readable.
+    const QFontMetrics metrics(m_model->listFont());
+    for (int c = 1; c < kColumnCount; ++c) {
+        const QString sample = c == kColStdTime ? QStringLiteral("0000-00-00 00:00:00")
+                                                : QString::fromUtf8(columns[c].title.data(),
+                                                                    static_cast<int>(columns[c].title.size()));
+        setColumnWidth(c, std::max(columns[c].width, metrics.horizontalAdvance(sample) + 12));
+    }
 
     m_contextMenu = new QMenu(QStringLiteral("编辑"), this);
     // Nothing handles these commands: shown disabled, and their keys do nothing.

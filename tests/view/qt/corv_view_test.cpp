@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -88,7 +89,10 @@ TEST_F(CORVViewTest, FourDisplayStatesMapRowsToRecordsWithTheirTexts)
     EXPECT_EQ(view.m_showAll, 0);
     EXPECT_EQ(view.m_reverseOrder, 0);
     EXPECT_EQ(view.font().families().value(0), QStringLiteral("Tahoma"));
-    EXPECT_EQ(view.columnWidth(kColStdTime), 100);
+    // At least the given width, and wide enough for a whole time stamp in the list's font.
+    EXPECT_GE(view.columnWidth(kColNo), 60);
+    EXPECT_GE(view.columnWidth(kColStdTime),
+              QFontMetrics(view.font()).horizontalAdvance(QStringLiteral("2024-03-01 08:00:00")));
 
     // A document change brings back all records in stored order.
     view.OnDispReverse();
