@@ -52,7 +52,7 @@ TEST_F(SimulatorTest, ProbeInformationCarriesTheStateAtTheDocumentedOffsets)
     EXPECT_EQ(r[0].at<std::int32_t>(20), static_cast<std::int32_t>(sim.scenario().history.size()));
     EXPECT_EQ(r[0].at<std::int16_t>(26), 2);
     EXPECT_EQ(r[0].at<std::int16_t>(32), 10);
-    EXPECT_EQ(r[0].at<std::uint16_t>(38), 37);
+    EXPECT_EQ(r[0].at<std::uint16_t>(38), 73);  // the battery at the end of the survey, x10
 }
 
 TEST_F(SimulatorTest, ParametersToolFaceAndHistoryReadAsTheComputerDoes)

@@ -12,7 +12,7 @@
 //   stop = 90                       seconds standing still at each station
 //   speed = 0.5                     metres per second between stations
 //   temperature = 25 70             degrees C at the first and at the last station
-//   battery = 3.9 3.7               volts at the start and at the end of the survey
+//   battery = 7.6 7.3               volts at the start and at the end of the survey
 //   dip = 60                        magnetic dip, degrees
 //   field = 50000                   total magnetic field, nT
 //   toolface_offset = 3.5           the probe's tool-face offset, degrees
@@ -82,7 +82,7 @@ struct ScenarioParams {
     double stopSeconds = 90;
     double speed = 0.5;
     double tempFirst = 25, tempLast = 70;
-    double batteryStart = 3.9, batteryEnd = 3.7;
+    double batteryStart = 7.6, batteryEnd = 7.3;  // a 7.2 V pack: the charge shows 80 % .. 65 %
     double dip = 60;
     double fieldNt = 50000;
     float toolFaceOffset = 3.5f;
