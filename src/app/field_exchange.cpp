@@ -1,8 +1,8 @@
 #include "orv/app/field_exchange.h"
 
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
+
+#include "orv/survey/number_scan.h"
 
 namespace orv::app {
 namespace {
@@ -32,23 +32,7 @@ std::string FormatG(double value, int precision)
 
 std::optional<double> ScanDouble(std::string_view text)
 {
-    std::string_view s = Trimmed(text);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    // from_chars takes no sign of its own here: a second sign is not a number.
-    if (s.empty() || s.front() == '+' || s.front() == '-') return std::nullopt;
-    double value = 0;
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (res.ec == std::errc::invalid_argument) return std::nullopt;
-    if (res.ec == std::errc::result_out_of_range) {
-        // As a scan does: overflow gives infinity, underflow zero.
-        const double approx = std::strtod(std::string(s.substr(0, res.ptr - s.data())).c_str(), nullptr);
-        value = approx;
-    }
-    return negative ? -value : value;
+    return ScanLeadingNumber(text.substr(0, kFieldTextLimit));
 }
 
 std::optional<int> ScanInt(std::string_view text)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "command.h"
+#include "orv/survey/number_scan.h"
 
 namespace orv::cli {
 
@@ -18,23 +19,8 @@ bool IsOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-' && 
 
 double ScanNumber(std::string_view text, std::string_view what)
 {
-    std::string_view s = text;
-    while (!s.empty() && (s.front() == ' ' || (s.front() >= '\t' && s.front() <= '\r'))) s.remove_prefix(1);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    double value = 0;
-    // from_chars takes no '+' and must not take a second '-'.
-    const bool signLeft = !s.empty() && (s.front() == '+' || s.front() == '-');
-    const auto res = signLeft ? std::from_chars_result{s.data(), std::errc::invalid_argument}
-                              : std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (res.ec == std::errc::invalid_argument)
-        throw UsageError(std::string(what) + ": \"" + std::string(text) + "\" is not a number");
-    if (res.ec == std::errc::result_out_of_range)  // a scan gives infinity or zero here
-        value = std::strtod(std::string(s.data(), res.ptr).c_str(), nullptr);
-    return negative ? -value : value;
+    if (const auto value = ScanLeadingNumber(text)) return *value;
+    throw UsageError(std::string(what) + ": \"" + std::string(text) + "\" is not a number");
 }
 
 std::u16string Utf16FromUtf8(std::string_view text, std::string_view what)

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "leading_number.h"
+#include "orv/survey/number_scan.h"
 
 namespace orv::view {
 
@@ -193,7 +193,7 @@ bool SurveyListModel::setData(const QModelIndex& index, const QVariant& value, i
         const std::size_t k = m_index[row];
         if (k < m_survey.records.size()) {
             m_survey.records[k].md =
-                static_cast<float>(LeadingNumber(std::string_view(typed.constData(), typed.size())));
+                static_cast<float>(ScanLeadingNumber(std::string_view(typed.constData(), typed.size())).value_or(0.0));
             emit recordEdited(k);
         }
         return true;
