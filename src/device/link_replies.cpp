@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "orv/device/frame_codec.h"
@@ -189,6 +190,15 @@ void LinkEngine::onHistory(std::span<const std::uint8_t> frame)
         setProgress(100);
         endRead();
         matchAndRebuild();
+        // A record lost on the line (a corrupted or dropped frame) must not pass as a complete
+        // read: the operator reads the probe again while it still holds its memory.
+        const std::size_t expected = m_probeRecordCount;
+        if (m_doc.records.size() != expected) {
+            m_lastReadIncomplete = true;
+            m_host.showMessage("Only " + std::to_string(m_doc.records.size()) + " of " + std::to_string(expected) +
+                                   " records were received. Please read the probe again.",
+                               "Warning", MessageIcon::Warning, MessageButtons::Ok);
+        }
     }
 }
 

@@ -109,6 +109,25 @@ TEST_F(LinkEngineTest, ReadProbeRunsTheWholeChainForThreeRecords)
     EXPECT_FLOAT_EQ(r.mtf, static_cast<float>(NormalizeAngle(s.mtf - 30.0f)));
 }
 
+TEST_F(LinkEngineTest, ARecordLostOnTheLineIsNotAFinishedRead)
+{
+    readUpToHistory();
+    feed(HistoryCountReply(3));
+    feed(HistoryRecordReply(0, RawReading{}, kT0, 37));
+    Bytes corrupted = HistoryRecordReply(1, RawReading{}, kT0, 37);
+    corrupted[20] ^= 0x01;  // the checksum no longer matches: the frame is never dispatched
+    feed(corrupted);
+    feed(HistoryRecordReply(2, RawReading{}, kT0, 37));
+
+    ASSERT_EQ(doc.records.size(), 2u);
+    EXPECT_EQ(host.statuses.back(), "Data reading finished");
+    EXPECT_TRUE(engine.lastReadIncomplete());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Only 2 of 3 records were received. Please read the probe again.");
+    EXPECT_EQ(host.messages[0].caption, "Warning");
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Warning);
+}
+
 TEST_F(LinkEngineTest, StatusAndProgressFollowTheParameterBlocksAndRecords)
 {
     engine.probeReadProbe();

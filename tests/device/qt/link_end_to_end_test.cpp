@@ -214,7 +214,16 @@ TEST_P(LinkFaultTest, HistoryReadSurvives)
             EXPECT_EQ(s.doc.records[i].time.value, clean.records[i].time.value) << i;
         }
     }
-    EXPECT_TRUE(s.messages.empty()) << s.messages.front();
+    if (GetParam().missingRecords == 0) {
+        EXPECT_TRUE(s.messages.empty()) << s.messages.front();
+    } else {
+        // A record lost on the line is told, never passed off as a complete read.
+        ASSERT_EQ(s.messages.size(), 1u);
+        EXPECT_EQ(s.messages.front(),
+                  "Only " + std::to_string(s.doc.records.size()) + " of " + std::to_string(clean.records.size()) +
+                      " records were received. Please read the probe again.");
+        EXPECT_TRUE(s.driver.engine().lastReadIncomplete());
+    }
 }
 
 sim::FaultPlan Noise()
