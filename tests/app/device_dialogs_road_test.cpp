@@ -181,9 +181,9 @@ TEST_F(DeviceDialogsRoadTest, SettingWritesTheDialogValuesAndClearsTheProbe)
     ASSERT_FALSE(probe().history.empty());
 
     QString shownDelay, shownInterval;
-    auto dialogSeen = std::make_shared<std::shared_ptr<bool>>();
+    std::shared_ptr<bool> dialogSeen;
     auto asked = HandleNextModal<QMessageBox>([&](QMessageBox* box) {
-        *dialogSeen = HandleNextModal<CDelaySetDlg>([&](CDelaySetDlg* d) {
+        dialogSeen = HandleNextModal<CDelaySetDlg>([&](CDelaySetDlg* d) {
             auto* delay = d->findChild<orv::device::IntSpinEdit*>(QStringLiteral("delay"));
             auto* interval = d->findChild<orv::device::IntSpinEdit*>(QStringLiteral("interval"));
             (void)QTest::qWaitFor([&] { return interval->text() == QStringLiteral("15"); }, 3000);
@@ -199,7 +199,7 @@ TEST_F(DeviceDialogsRoadTest, SettingWritesTheDialogValuesAndClearsTheProbe)
     });
     trigger(ID_PROBE_SETTING);
     ASSERT_TRUE(*asked);
-    ASSERT_TRUE(*dialogSeen && **dialogSeen);
+    ASSERT_TRUE(dialogSeen && *dialogSeen);
     EXPECT_EQ(shownDelay, QStringLiteral("3"));
     EXPECT_EQ(shownInterval, QStringLiteral("15"));
 
