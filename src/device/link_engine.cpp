@@ -13,15 +13,6 @@ namespace orv::device {
 
 namespace {
 
-// Probe command codes.
-constexpr std::uint8_t kCmdTest = 0x00;
-constexpr std::uint8_t kCmdInfo = 0x04;
-constexpr std::uint8_t kCmdWriteDelay = 0x05;
-constexpr std::uint8_t kCmdSetTime = 0x0E;
-constexpr std::uint8_t kCmdRealTime = 0x19;
-constexpr std::uint8_t kCmdReadTime = 0x21;
-constexpr std::uint8_t kCmdParams = 0x31;
-
 // Clears a flag when the scope ends, however it ends.
 class FlagGuard {
 public:
@@ -90,17 +81,17 @@ void LinkEngine::DispatchReply(std::span<const std::uint8_t> frame)
 {
     stopReplyTimer();
     switch (frame[7]) {
-    case 0x00: onConnectionTest(); break;
-    case 0x02: onMemoryCleared(); break;
-    case 0x03: onHistory(frame); break;
-    case 0x04: onProbeInformation(frame); break;
-    case 0x05: onSettingWritten(); break;
-    case 0x09: onToolFaceOffset(frame); break;
-    case 0x0E:
-    case 0x21: onDeviceTime(frame); break;
-    case 0x13: onSyncRecords(frame); break;
-    case 0x19: onRealTimeData(frame); break;
-    case 0x31: onParamBlock(frame); break;
+    case code::kTest: onConnectionTest(); break;
+    case code::kClear: onMemoryCleared(); break;
+    case code::kReadStored: onHistory(frame); break;
+    case code::kInfo: onProbeInformation(frame); break;
+    case code::kWriteDelay: onSettingWritten(); break;
+    case code::kToolFace: onToolFaceOffset(frame); break;
+    case code::kSetTime:
+    case code::kReadTime: onDeviceTime(frame); break;
+    case code::kSyncRecords: onSyncRecords(frame); break;
+    case code::kRealTime: onRealTimeData(frame); break;
+    case code::kParams: onParamBlock(frame); break;
     default: break;  // includes every long-form frame (0xFF at offset 7)
     }
     // While more frames of a stream are due, a silence of the reply time-out ends it.
@@ -134,7 +125,7 @@ void LinkEngine::onRealtimeTick()
         m_host.stopTimer(kTimerRealtime);
         return;
     }
-    SendProbeCommand(kCmdRealTime);
+    SendProbeCommand(code::kRealTime);
 }
 
 void LinkEngine::onClearTick()
@@ -208,19 +199,19 @@ void LinkEngine::SendCommandText(std::string_view text) { SendFrame(HexTextToByt
 
 // ---------------------------------------------------------------- commands
 
-void LinkEngine::probeTest() { SendProbeCommand(kCmdTest); }
+void LinkEngine::probeTest() { SendProbeCommand(code::kTest); }
 
 void LinkEngine::probeInfo()
 {
     m_infoPending = true;
-    SendProbeCommand(kCmdInfo);
+    SendProbeCommand(code::kInfo);
 }
 
 void LinkEngine::probeReadProbe()
 {
     m_lastReadIncomplete = false;
     m_readChain = ReadChain::Probe;
-    SendProbeCommand(kCmdInfo);
+    SendProbeCommand(code::kInfo);
     m_readPending = true;
 }
 
@@ -237,7 +228,7 @@ void LinkEngine::probeRealDataStop()
     m_host.stopTimer(kTimerRealtime);
 }
 
-void LinkEngine::probeSettingBegin() { SendProbeCommand(kCmdInfo); }
+void LinkEngine::probeSettingBegin() { SendProbeCommand(code::kInfo); }
 
 void LinkEngine::probeSettingWrite(int delay, int interval)
 {
@@ -251,7 +242,7 @@ void LinkEngine::probeSettingWrite(int delay, int interval)
     for (int k = 0; k < 3; ++k) w.write(i);
     const std::uint8_t tail[] = {0xD8, 0x07, 0x00, 0x81};
     w.write(std::span<const std::uint8_t>(tail));
-    SendProbeCommand(kCmdWriteDelay, payload);
+    SendProbeCommand(code::kWriteDelay, payload);
 }
 
 void LinkEngine::syncTest() { SendCommandText(kSyncTestText); }
@@ -273,7 +264,7 @@ void LinkEngine::syncClear()
     m_clearing = true;
 }
 
-void LinkEngine::requestProbeTime() { SendProbeCommand(kCmdReadTime); }
+void LinkEngine::requestProbeTime() { SendProbeCommand(code::kReadTime); }
 
 void LinkEngine::setProbeTime(const CivilTime& now)
 {
@@ -282,17 +273,17 @@ void LinkEngine::setProbeTime(const CivilTime& now)
     w.write(static_cast<std::uint16_t>(now.year));
     for (int v : {now.year - 2000, now.month, now.day, now.hour, now.minute, now.second})
         w.write(static_cast<std::uint8_t>(IntToBcd(v)));
-    SendProbeCommand(kCmdSetTime, payload);
+    SendProbeCommand(code::kSetTime, payload);
 }
 
-void LinkEngine::requestSyncTime() { SendFrame(BuildCommandFrame(kClassSync, kCmdReadTime)); }
+void LinkEngine::requestSyncTime() { SendFrame(BuildCommandFrame(kClassSync, code::kReadTime)); }
 
 void LinkEngine::setSyncTime(const CivilTime& now)
 {
     std::vector<std::uint8_t> payload;
     for (int v : {now.year, now.month, now.day, now.hour, now.minute, now.second})
         payload.push_back(static_cast<std::uint8_t>(IntToBcd(v)));  // the year keeps its last two digits
-    SendFrame(BuildCommandFrame(kClassSync, kCmdSetTime, payload));
+    SendFrame(BuildCommandFrame(kClassSync, code::kSetTime, payload));
 }
 
 void LinkEngine::resetForPortSearch()
@@ -309,7 +300,7 @@ void LinkEngine::requestParamBlocks(bool forRealTime)
 {
     m_paramsForRealTime = forRealTime;
     m_stream = Stream::ParamBlocks;
-    SendProbeCommand(kCmdParams);
+    SendProbeCommand(code::kParams);
 }
 
 void LinkEngine::endRead()

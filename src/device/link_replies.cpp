@@ -15,8 +15,6 @@ namespace orv::device {
 namespace {
 
 constexpr std::size_t kPayloadAt = 9;
-constexpr std::uint8_t kCmdHistory = 0x03;
-constexpr std::uint8_t kCmdClearProbe = 0x02;
 
 // True when frame bytes [kPayloadAt, end) are all payload.
 bool HoldsUpTo(std::span<const std::uint8_t> frame, std::size_t end) { return end <= frame.size() - 1; }
@@ -62,7 +60,7 @@ void LinkEngine::onMemoryCleared()
     m_host.showMessage("Data cleared!", "Connection Established", MessageIcon::Information, MessageButtons::Ok);
 }
 
-void LinkEngine::onSettingWritten() { SendProbeCommand(kCmdClearProbe); }
+void LinkEngine::onSettingWritten() { SendProbeCommand(code::kClear); }
 
 void LinkEngine::onProbeInformation(std::span<const std::uint8_t> frame)
 {
@@ -126,7 +124,7 @@ void LinkEngine::onToolFaceOffset(std::span<const std::uint8_t> frame)
     if (m_realTimeOn)
         m_host.startTimer(kTimerRealtime, kRealtimePeriodMs);
     else if (!forRealTime)
-        SendProbeCommand(kCmdHistory);
+        SendProbeCommand(code::kReadStored);
     // A real-time display closed before its polling began asks for nothing: reading the
     // history now would replace the survey the operator has open.
 }

@@ -12,6 +12,7 @@ namespace orv::sim {
 namespace {
 
 using Frames = std::vector<std::vector<std::uint8_t>>;
+namespace code = device::code;
 
 std::uint8_t Bcd(int value) { return static_cast<std::uint8_t>(device::IntToBcd(value) & 0xFF); }
 
@@ -153,10 +154,10 @@ Frames Simulator::answerProbe(const CommandFrame& cmd)
     };
 
     switch (cmd.code) {
-    case 0x00:
-        reply(0x00, {});
+    case code::kTest:
+        reply(code::kTest, {});
         break;
-    case 0x04: {
+    case code::kInfo: {
         w.write(std::uint8_t{0});
         for (std::size_t i = 0; i < 10; ++i)
             w.write(static_cast<std::uint8_t>(i < m_probe.number.size() ? m_probe.number[i] : 0));
@@ -167,27 +168,27 @@ Frames Simulator::answerProbe(const CommandFrame& cmd)
         w.write(m_probe.intervalSeconds);
         Zeros(w, 4);
         w.write(static_cast<std::uint16_t>(std::lround(m_probe.battery * 10)));
-        reply(0x04, p);
+        reply(code::kInfo, p);
         break;
     }
-    case 0x31: {
+    case code::kParams: {
         std::array<std::uint8_t, 32 * 32> image{};
         m_probe.calibration.encode(std::span(image).first<CalibrationSet::kImageSize>());
         for (std::uint16_t block = 0; block < 32; ++block) {
             p.clear();
             w.write(block);
             w.write(std::span<const std::uint8_t>(image).subspan(block * 32u, 32));
-            reply(0x31, p);
+            reply(code::kParams, p);
         }
         break;
     }
-    case 0x09:
+    case code::kToolFace:
         w.write(m_probe.toolFaceOffset);
-        reply(0x09, p);
+        reply(code::kToolFace, p);
         break;
-    case 0x03: {
+    case code::kReadStored: {
         w.write(static_cast<std::uint32_t>(m_probe.history.size()));
-        reply(0x03, p);
+        reply(code::kReadStored, p);
         for (std::size_t i = 0; i < m_probe.history.size(); ++i) {
             const HistoryRecord& r = m_probe.history[i];
             p.clear();
@@ -197,11 +198,11 @@ Frames Simulator::answerProbe(const CommandFrame& cmd)
             WriteRecordTime(w, r.time);
             w.write(std::uint8_t{0});
             w.write(r.voltage10);
-            reply(0x03, p);
+            reply(code::kReadStored, p);
         }
         break;
     }
-    case 0x19: {
+    case code::kRealTime: {
         // The probe held at the surface, turned a little between readings.
         const ScenarioParams& sp = m_scenario.params;
         const DesignedStation& s = m_scenario.stations.back();
@@ -213,34 +214,34 @@ Frames Simulator::answerProbe(const CommandFrame& cmd)
         w.write(temp10);
         for (std::int16_t v : raw) w.write(v);
         Zeros(w, 10);
-        reply(0x19, p);
+        reply(code::kRealTime, p);
         break;
     }
-    case 0x05: {
+    case code::kWriteDelay: {
         if (cmd.payload.size() < 28) break;
         const auto delay = LoadLE<std::int16_t>(cmd.payload.data() + 16);
         const auto interval = LoadLE<std::int16_t>(cmd.payload.data() + 22);
         if (delay < 0 || interval < 1) break;  // the probe refuses settings it cannot run
         m_probe.delayMinutes = delay;
         m_probe.intervalSeconds = interval;
-        reply(0x05, {});
+        reply(code::kWriteDelay, {});
         break;
     }
-    case 0x02:
+    case code::kClear:
         m_probe.history.clear();
-        reply(0x02, {});
+        reply(code::kClear, {});
         break;
-    case 0x21:
-        clockReply(0x21);
+    case code::kReadTime:
+        clockReply(code::kReadTime);
         break;
-    case 0x0E: {
+    case code::kSetTime: {
         if (cmd.payload.size() < 9) break;
         const std::uint16_t year = LoadLE<std::uint16_t>(cmd.payload.data() + 1);
         // The full year is authoritative when it fits the two BCD digits the clock keeps.
         const int fullYear = year >= 2000 && year <= 2099 ? year : 0;
         if (auto t = ReadBcdTime(std::span(cmd.payload).subspan(3, 6), fullYear))
             m_probe.clockOffset = *t - m_clock();
-        clockReply(0x0E);
+        clockReply(code::kSetTime);
         break;
     }
     default:
@@ -263,13 +264,13 @@ Frames Simulator::answerSync(const CommandFrame& cmd)
     };
 
     switch (cmd.code) {
-    case 0x00:
-        reply(0x00, {});
+    case code::kTest:
+        reply(code::kTest, {});
         break;
-    case 0x03: {
+    case code::kReadStored: {
         w.write(static_cast<std::uint32_t>(m_sync.marks.size()));
         w.write(m_sync.keep);
-        reply(0x13, p);
+        reply(code::kSyncRecords, p);
         for (std::size_t i = 0; i < m_sync.marks.size(); ++i) {
             const SyncMark& mark = m_sync.marks[i];
             p.clear();
@@ -279,22 +280,22 @@ Frames Simulator::answerSync(const CommandFrame& cmd)
             Zeros(w, 4);
             WriteRecordTime(w, mark.time);
             Zeros(w, 20);
-            reply(0x13, p);
+            reply(code::kSyncRecords, p);
         }
         break;
     }
-    case 0x02:
+    case code::kClear:
         m_sync.marks.clear();
         m_sync.keep = 0;
-        reply(0x02, {});
+        reply(code::kClear, {});
         break;
-    case 0x21:
-        clockReply(0x21);
+    case code::kReadTime:
+        clockReply(code::kReadTime);
         break;
-    case 0x0E:
+    case code::kSetTime:
         if (cmd.payload.size() < 6) break;
         if (auto t = ReadBcdTime(std::span(cmd.payload).first(6), 0)) m_sync.clockOffset = *t - m_clock();
-        clockReply(0x0E);
+        clockReply(code::kSetTime);
         break;
     default:
         break;

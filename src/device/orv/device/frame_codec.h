@@ -24,6 +24,22 @@ namespace orv::device {
 inline constexpr std::uint8_t kClassProbe = 0x46;
 inline constexpr std::uint8_t kClassSync = 0x47;
 
+// Command codes; a reply carries the code of the command it answers, except the
+// Synchronizer's read, whose count and records come back under kSyncRecords.
+namespace code {
+inline constexpr std::uint8_t kTest = 0x00;
+inline constexpr std::uint8_t kClear = 0x02;        // erase the device's memory
+inline constexpr std::uint8_t kReadStored = 0x03;   // probe history / Synchronizer stations
+inline constexpr std::uint8_t kInfo = 0x04;
+inline constexpr std::uint8_t kWriteDelay = 0x05;
+inline constexpr std::uint8_t kToolFace = 0x09;
+inline constexpr std::uint8_t kSetTime = 0x0E;
+inline constexpr std::uint8_t kSyncRecords = 0x13;
+inline constexpr std::uint8_t kRealTime = 0x19;
+inline constexpr std::uint8_t kReadTime = 0x21;
+inline constexpr std::uint8_t kParams = 0x31;
+}  // namespace code
+
 // XOR of the bytes.
 std::uint8_t FrameChecksum(std::span<const std::uint8_t> bytes);
 
