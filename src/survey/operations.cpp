@@ -49,6 +49,10 @@ void ApplyCompensation(std::vector<SurveyRecord>& records, const Compensation& c
     }
 }
 
+namespace {
+constexpr double kMillisecondsPerDay = 86400.0 * 1e3;
+}  // namespace
+
 void MatchSyncStations(std::vector<SurveyRecord>& records, const std::vector<SyncRecord>& syncRecords,
                        int intervalSeconds)
 {
@@ -56,7 +60,11 @@ void MatchSyncStations(std::vector<SurveyRecord>& records, const std::vector<Syn
         double tolerance = (static_cast<double>(intervalSeconds) + 1.0) / 86400.0;
         std::optional<std::size_t> nearest;
         for (std::size_t k = 0; k < records.size(); ++k) {
-            const double d = std::fabs(records[k].time.value - s.time.value);
+            // Differences of day fractions carry rounding noise of about a microsecond;
+            // rounded to whole milliseconds, equal distances on the clocks compare equal and
+            // the earlier record keeps the tie.
+            const double d =
+                std::round(std::fabs(records[k].time.value - s.time.value) * kMillisecondsPerDay) / kMillisecondsPerDay;
             if (d < tolerance) {  // strict: on equal differences the earlier record stays
                 nearest = k;
                 tolerance = d;

@@ -155,6 +155,23 @@ TEST(MatchSyncStations, PicksTheNearestRecordWithinTheInterval)
     EXPECT_EQ(Selected(records), (std::vector<std::int32_t>{0, 1, 1}));
 }
 
+TEST(MatchSyncStations, EqualDistancesInTheClockTimesGoToTheEarlierRecord)
+{
+    // Clock times become fractions of a day, so two distances of 5 s rarely come out as the
+    // same double; the earlier record must still win every such tie.
+    int laterWins = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const int s = i * 37 % 86000;
+        auto at = [](int sec) { return MakeDateTime(2026, 3, 14, sec / 3600, sec / 60 % 60, sec % 60); };
+        std::vector<SurveyRecord> records(2);
+        records[0].time = at(s);
+        records[1].time = at(s + 10);
+        MatchSyncStations(records, {SyncRecord{0, 1, at(s + 5)}}, 10);
+        laterWins += records[1].matched;
+    }
+    EXPECT_EQ(laterWins, 0);
+}
+
 TEST(Selection, CommandsAndAutomaticSelection)
 {
     std::vector<SurveyRecord> records = WithSelection({0, 1, 2, -1, 0});
