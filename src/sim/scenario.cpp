@@ -237,12 +237,15 @@ Scenario BuildScenario(const ScenarioParams& params)
 
     const DeviceSeconds firstSample = SecondsFromCivil(params.start) + params.delayMinutes * 60;
     const double interval = params.intervalSeconds;
+    // A multi-shot survey is taken while the string is pulled out of the hole: the deepest
+    // station is the first stop, the shallowest the last.
+    const std::vector<StationPlan> trip(plan.rbegin(), plan.rend());
 
     // Arrival time of each station, relative to the first sample.
-    std::vector<double> arrive(plan.size());
-    for (std::size_t i = 0; i < plan.size(); ++i)
+    std::vector<double> arrive(trip.size());
+    for (std::size_t i = 0; i < trip.size(); ++i)
         arrive[i] = i == 0 ? 0.0
-                           : arrive[i - 1] + params.stopSeconds + (plan[i].depth - plan[i - 1].depth) / params.speed;
+                           : arrive[i - 1] + params.stopSeconds + (trip[i - 1].depth - trip[i].depth) / params.speed;
     const double end = arrive.back() + params.stopSeconds + 60;  // the probe moves on a minute after the last stop
     if (!(end / interval < static_cast<double>(kMaxSamples)))
         throw Error(ErrorKind::InvalidArgument, "the survey would take more than " + std::to_string(kMaxSamples) +
@@ -255,13 +258,14 @@ Scenario BuildScenario(const ScenarioParams& params)
     };
     auto poseAt = [&](double t) -> Pose {
         std::size_t i = 0;
-        while (i + 1 < plan.size() && t >= arrive[i + 1]) ++i;
-        const StationPlan& s = plan[i];
+        while (i + 1 < trip.size() && t >= arrive[i + 1]) ++i;
+        const StationPlan& s = trip[i];
         const double leave = arrive[i] + params.stopSeconds;
         if (t < leave) return {s.depth, s.inc, s.azimuth, s.toolFace, false};
-        if (i + 1 == plan.size())  // pulling away after the last station
-            return {s.depth - (t - leave) * params.speed, s.inc, s.azimuth, s.toolFace + 3 * (t - leave), true};
-        const StationPlan& n = plan[i + 1];
+        if (i + 1 == trip.size())  // pulling on after the last station
+            return {std::max(0.0, s.depth - (t - leave) * params.speed), s.inc, s.azimuth,
+                    s.toolFace + 3 * (t - leave), true};
+        const StationPlan& n = trip[i + 1];
         const double f = (t - leave) / (arrive[i + 1] - leave);
         return {Lerp(s.depth, n.depth, f), Lerp(s.inc, n.inc, f), LerpAngle(s.azimuth, n.azimuth, f),
                 LerpAngle(s.toolFace, n.toolFace, f) + 25 * std::sin(f * kPi), true};
@@ -294,10 +298,10 @@ Scenario BuildScenario(const ScenarioParams& params)
 
     std::set<std::int32_t> reshoot;
     if (params.reshoot) reshoot.insert(params.reshoot->begin(), params.reshoot->end());
-    else if (plan.size() >= 3) reshoot.insert(static_cast<std::int32_t>(plan.size() / 2));
-    for (std::size_t i = 0; i < plan.size(); ++i) {
+    else if (trip.size() >= 3) reshoot.insert(static_cast<std::int32_t>(trip.size() / 2));
+    for (std::size_t i = 0; i < trip.size(); ++i) {
         DesignedStation d;
-        static_cast<StationPlan&>(d) = plan[i];
+        static_cast<StationPlan&>(d) = trip[i];
         const double mid = std::floor(arrive[i] + params.stopSeconds / 2);
         // Never halfway between two samples: which one is nearer would then depend on rounding.
         const std::int64_t step = params.intervalSeconds;

@@ -203,9 +203,10 @@ Frames Simulator::answerProbe(const CommandFrame& cmd)
         break;
     }
     case code::kRealTime: {
-        // The probe held at the surface, turned a little between readings.
+        // The probe on a test stand at the surface, tilted like the deepest station and turned a
+        // little between readings.
         const ScenarioParams& sp = m_scenario.params;
-        const DesignedStation& s = m_scenario.stations.back();
+        const DesignedStation& s = m_scenario.stations.front();
         std::array<double, 3> g, m;
         ToolFrameField(s.inc, s.azimuth, std::fmod(s.toolFace + 15.0 * m_probe.realTimePolls++, 360.0), sp.dip,
                        sp.fieldNt / 52326.0, g, m);

@@ -58,13 +58,21 @@ TEST(Scenario, BuiltInSurveyComesBackThroughTheCalibration)
 {
     const Scenario sc = BuildScenario({});
     EXPECT_EQ(sc.stations.size(), 21u);
-    EXPECT_NEAR(sc.stations.back().inc, 30.0, 1e-9);
-    EXPECT_NEAR(sc.stations.back().azimuth, 120.0, 1e-9);
+    // Surveyed pulling out of the hole: the deepest station first, the surface last.
+    EXPECT_EQ(sc.stations.front().depth, 600.0);
+    EXPECT_NEAR(sc.stations.front().inc, 30.0, 1e-9);
+    EXPECT_NEAR(sc.stations.front().azimuth, 120.0, 1e-9);
+    EXPECT_EQ(sc.stations.back().depth, 0.0);
+    for (std::size_t i = 1; i < sc.stations.size(); ++i) {
+        EXPECT_GT(sc.stations[i].time, sc.stations[i - 1].time) << i;
+        EXPECT_LT(sc.stations[i].depth, sc.stations[i - 1].depth) << i;
+    }
     ExpectStationsRecovered(sc, 0.1);
 
-    // A realistic record: temperature rising with depth, battery dropping, samples every interval.
-    EXPECT_EQ(sc.history.front().temperature10, 250);
-    EXPECT_GE(sc.history[sc.stations.back().sample].temperature10, 695);
+    // A realistic record: hot at the bottom and cooling on the way out, battery dropping,
+    // samples every interval.
+    EXPECT_EQ(sc.history.front().temperature10, 700);
+    EXPECT_LE(sc.history[sc.stations.back().sample].temperature10, 255);
     EXPECT_GT(sc.history.front().voltage10, sc.history.back().voltage10);
     EXPECT_EQ(sc.history.front().time, SecondsFromCivil({2026, 3, 14, 8, 2, 0}));
     for (std::size_t i = 1; i < sc.history.size(); ++i)

@@ -23,7 +23,8 @@
 //   noise = 0.5                     sensor noise while standing still, raw counts
 //   seed = 1                        seed of the noise generator
 //   station = MD INC AZI [TF]       one line per station, in order of depth; any station
-//                                   line replaces the built-in well path
+//                                   line replaces the built-in well path. The survey is taken
+//                                   pulling out of the hole: the deepest station comes first.
 // Unknown keys and malformed values are errors (orv::Error, with the line number).
 
 #include <array>
@@ -97,7 +98,7 @@ struct ScenarioParams {
 struct Scenario {
     ScenarioParams params;
     CalibrationSet calibration;
-    std::vector<DesignedStation> stations;
+    std::vector<DesignedStation> stations;  // in the order surveyed: deepest first
     std::vector<HistoryRecord> history;
     std::vector<SyncMark> syncMarks;  // in the order the Synchronizer sends them
     std::uint32_t syncKeep = 0;       // how many stations remain after the cut-backs
