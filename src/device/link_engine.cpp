@@ -113,9 +113,13 @@ void LinkEngine::onTimer(int id)
 void LinkEngine::onReplyTimeout()
 {
     stopReplyTimer();
-    if (m_readChain != ReadChain::None) m_lastReadIncomplete = true;
+    if (m_readChain != ReadChain::None || m_readPending) m_lastReadIncomplete = true;
     m_readChain = ReadChain::None;
     m_stream = Stream::None;
+    // The request that went unanswered is over: a late information reply (say to a later
+    // INFO) must not start the history read the operator saw time out.
+    m_readPending = false;
+    m_infoPending = false;
     m_host.showMessage("Connection Timeout!", "Warning", MessageIcon::Warning, MessageButtons::Ok);
 }
 

@@ -533,6 +533,21 @@ TEST_F(LinkEngineTest, SendingWithoutAPortWarnsAndStillTimesOut)
     EXPECT_EQ(host.messages.back().icon, MessageIcon::Warning);
 }
 
+TEST_F(LinkEngineTest, ATimedOutReadDoesNotStartWhenALaterInformationReplyComes)
+{
+    doc.records.resize(4);  // a survey on screen
+    engine.probeReadProbe();
+    engine.onTimer(kTimerReply);  // no probe on the line
+    EXPECT_EQ(host.messageTexts(), (std::vector<std::string>{"Connection Timeout!"}));
+    EXPECT_TRUE(engine.lastReadIncomplete());
+
+    engine.probeInfo();  // the probe is connected now
+    feed(InfoReply("TARN0012", 3, 5, 10, 37));
+    EXPECT_EQ(host.writtenCodes(), (std::vector<int>{0x04, 0x04}));  // no parameter read follows
+    EXPECT_EQ(host.infos.size(), 1u);
+    EXPECT_EQ(doc.records.size(), 4u);
+}
+
 struct StreamCase {
     const char* name;
     void (*run)(LinkEngineTest&);
