@@ -1,6 +1,7 @@
 #include "orv/print/report.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "orv/survey/selection.h"
 
@@ -38,6 +39,13 @@ PageGeometry PageGeometry::ForResolution(double dpiX, double dpiY)
     return g;
 }
 
+int MultiPageCount(std::size_t rows)
+{
+    // A job of no rows still prints one page with the frame and the headings.
+    const std::size_t pages = (rows + kRowsPerPage - 1) / kRowsPerPage;
+    return static_cast<int>(std::clamp<std::size_t>(pages, 1, std::numeric_limits<int>::max()));
+}
+
 Report::Report(ReportData data)
     : m_data(std::move(data)), m_rowMap(view::BuildRowMap(m_data.records, m_data.display)), m_banner(BannerImage())
 {
@@ -45,11 +53,7 @@ Report::Report(ReportData data)
 
 int Report::surveyPageCount() const
 {
-    if (m_data.method == PrintMethod::Single) return 1;
-    // At most 39,768,215 records, so the count fits an int; a job of no rows still
-    // prints one page with the frame and the headings.
-    const std::size_t pages = (m_rowMap.size() + kRowsPerPage - 1) / kRowsPerPage;
-    return std::max(1, static_cast<int>(pages));
+    return m_data.method == PrintMethod::Single ? 1 : MultiPageCount(m_rowMap.size());
 }
 
 int Report::pageCount() const
@@ -88,12 +92,15 @@ std::optional<std::size_t> Report::singleStation() const
     for (const ListRow& row : m_data.rows)
         if (row.checked && row.record) ticked = &row;
     if (!ticked) return std::nullopt;
-    if (m_data.display.showAll) return *ticked->record;
-    // Only selected records are shown: the station is the first record whose relative
-    // time reads as the ticked row's "Rel Time". When the delay or interval changed since
-    // the list was built, no record may match; the page then shows the labels alone.
-    for (std::size_t k = 0; k < m_data.records.size(); ++k)
-        if (view::RelTimeText(m_data.sampleDelay, m_data.sampleInterval, k) == ticked->relTime) return k;
+    const std::size_t record = *ticked->record;
+    if (record >= m_data.records.size()) return std::nullopt;
+    if (m_data.display.showAll) return record;
+    // Only selected records are shown: the station is the record whose relative time
+    // reads as the ticked row's "Rel Time". Several records read alike when the interval
+    // is 0; the row's own record is the one the operator ticked. A text that no longer
+    // matches its record (the delay or interval changed since the row was made) prints
+    // the labels alone rather than some other record.
+    if (view::RelTimeText(m_data.sampleDelay, m_data.sampleInterval, record) == ticked->relTime) return record;
     return std::nullopt;
 }
 

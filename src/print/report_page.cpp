@@ -96,12 +96,12 @@ void DrawFrame(QPainter& painter, const PageGeometry& g, int page, int pageCount
     const TextWriter info(painter, infoFont);
     const QFontMetricsF metrics(infoFont, painter.device());
     // Each value starts at its place in the box, or a space after its label where the
-    // label reaches further (the full-width colon is wide, and on a coarse device the
-    // fixed distances are short), so that no label and value ever overlap.
+    // label reaches past that place (the full-width colon is wide, and on a coarse device
+    // the fixed distances are short), so that no label and value ever overlap.
     auto pair = [&](double labelX, double valueX, double y, const QString& label, const QString& value) {
         info(labelX, y, label);
-        const double labelEnd = labelX + metrics.horizontalAdvance(label) + metrics.horizontalAdvance(u' ');
-        info(std::max(valueX, std::ceil(labelEnd)), y, value);
+        const double labelEnd = std::trunc(labelX) + metrics.horizontalAdvance(label);
+        info(labelEnd > valueX ? std::ceil(labelEnd + metrics.horizontalAdvance(u' ')) : valueX, y, value);
     };
     pair(g.left + 200, g.left + 700, g.top + 60, QStringLiteral("Rig No.\uFF1A"), QString::fromStdU16String(data.rigNo));
     pair(g.left + 1800, g.left + 2300, g.top + 60, QStringLiteral("Probe No.\uFF1A"),

@@ -30,6 +30,10 @@ enum class PrintMethod : int { Multi = 0, Single = 1 };
 
 inline constexpr int kRowsPerPage = 42;
 
+// Pages of a Multi table of `rows` rows: one per 42 rows and at least one. Never wrapped
+// (a survey holds at most 39,768,215 records, under a million pages).
+int MultiPageCount(std::size_t rows);
+
 // One row of the survey list as the operator sees it when the job starts.
 struct ListRow {
     std::optional<std::size_t> record;  // none for a Synchronizer row
