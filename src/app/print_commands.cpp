@@ -100,18 +100,13 @@ std::optional<print::Report> PrintCommands::OnPreparePrinting()
 
     orv::view::CORVView& view = *m_frame.view();
     view.CommitCellEdit();
-    const Survey& survey = m_frame.document().survey();
-    print::ReportData data;
-    data.records = survey.records;
-    data.rigNo = survey.rigNo;
-    data.wellNo = survey.wellNo;
-    data.probeNo = survey.probeNo;
-    data.sampleDelay = survey.sampleDelay;
-    data.sampleInterval = survey.sampleInterval;
-    data.display = {view.m_showAll != 0, view.m_reverseOrder != 0};
+    const auto method = m_printSetDlg->m_printMethod == 1 ? print::PrintMethod::Single : print::PrintMethod::Multi;
+    print::ReportData data = print::ReportDataOfSurvey(
+        m_frame.document().survey(), {view.m_showAll != 0, view.m_reverseOrder != 0}, method, false);
+    // The rows as the list shows them now: their check boxes and "Rel Time" texts.
     data.lastClickedRow = view.m_lastClickedRow;
-    data.method = m_printSetDlg->m_printMethod == 1 ? print::PrintMethod::Single : print::PrintMethod::Multi;
     const int rows = view.rowCount();
+    data.rows.clear();
     data.rows.reserve(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row)
         data.rows.push_back({view.RecordIndexOfRow(row), view.isRowChecked(row),

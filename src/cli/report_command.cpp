@@ -60,11 +60,22 @@ private:
     bool m_drawn = false;
 };
 
+// Qt's own chatter (run-time folders, platform notes) stays off stderr, which carries
+// this command's one-line messages; its real errors keep to one line.
+void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtCriticalMsg && type != QtFatalMsg) return;
+    QString line = text;
+    line.replace(u'\n', u' ');
+    std::fprintf(stderr, "orv-cli: %s\n", line.toLocal8Bit().constData());
+}
+
 // Fonts and painting need a GUI application object; no window is ever shown, so the
 // off-screen platform serves when no other is asked for.
 std::unique_ptr<QGuiApplication> MakeApplication(int& argc, char** argv)
 {
     if (QGuiApplication::instance()) return nullptr;
+    qInstallMessageHandler(&QtMessage);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::make_unique<QGuiApplication>(argc, argv);
 }
