@@ -153,7 +153,11 @@ int RunReport(const std::vector<std::string>& args)
 constexpr Command kReportCommands[] = {
     {"report",
      "report FILE.DVM -o OUT.pdf [--method multi|single] [--selected] [--reverse] [--dpi N] [--rig TEXT] "
-     "[--well TEXT]",
+     "[--well TEXT]\n"
+     "    the survey report as a PDF on A4 paper: a table of 42 stations a page (multi, the\n"
+     "    default) or the one selected station (single); --selected and --reverse give the\n"
+     "    list's display state, --dpi the dots per inch its layout is drawn at (72 to 2400,\n"
+     "    default 600), --rig and --well replace the file's numbers",
      &RunReport},
 };
 
