@@ -112,6 +112,8 @@ std::optional<print::Report> PrintCommands::OnPreparePrinting()
         data.rows.push_back({view.RecordIndexOfRow(row), view.isRowChecked(row),
                              view.cellText(row, orv::view::kColRelTime)});
     print::Report report(std::move(data));
+    for (const ExtraPages& source : m_extraPages)
+        if (auto pages = source(report)) report.append(std::move(pages));
 
     if (report.data().method == print::PrintMethod::Single && report.singleHasSeveralSelected()) {
         const QString text = QStringLiteral("只能选择一组数据！"), caption = QStringLiteral("警告");
@@ -173,6 +175,7 @@ void PrintCommands::OnFilePrintPreview()
     const std::optional<print::Report> report = OnPreparePrinting();
     if (!report) return;
     QPrintPreviewDialog preview(&printer(), &m_frame);
+    preview.resize(m_frame.size());
     preview.setWindowTitle(QStringLiteral("PRINT PREVIEW"));
     bool failed = false;
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* device) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "orv/print/report.h"
 #include "orv/print/report_output.h"
@@ -44,6 +45,11 @@ public:
     using PrintDialogRunner = std::function<bool(QPrinter&, int pageCount)>;
     void setPrintDialogRunner(PrintDialogRunner runner) { m_runPrintDialog = std::move(runner); }
 
+    // Pages every job appends after the survey's (plots and the like), made for each job
+    // from its report; a source may give none.
+    using ExtraPages = std::function<std::shared_ptr<const print::PageProducer>(const print::Report&)>;
+    void addExtraPages(ExtraPages source) { m_extraPages.push_back(std::move(source)); }
+
     // The preparation of every job: the "Printing Method" dialog, then the report of the
     // survey and the list as they are now. None when the operator cancels.
     std::optional<print::Report> OnPreparePrinting();
@@ -68,6 +74,7 @@ private:
     QAction* m_exportPdf = nullptr;
     PdfPathChooser m_choosePdfPath;
     PrintDialogRunner m_runPrintDialog;
+    std::vector<ExtraPages> m_extraPages;
 };
 
 }  // namespace orv::app
