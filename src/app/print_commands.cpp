@@ -1,6 +1,7 @@
 #include "print_commands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -126,7 +127,10 @@ std::optional<print::Report> PrintCommands::OnPreparePrinting()
 print::JobResult PrintCommands::runWithProgress(const QString& what,
                                                 const std::function<print::JobResult(const print::PageProgress&)>& job)
 {
-    QProgressDialog progress(what, QStringLiteral("Cancel"), 0, 1, &m_frame);
+    // Over whatever window is in front (the preview, during a preview), so that its
+    // Cancel button can be reached.
+    QWidget* front = QApplication::activeModalWidget();
+    QProgressDialog progress(what, QStringLiteral("Cancel"), 0, 1, front ? front : &m_frame);
     progress.setWindowTitle(QString::fromLatin1(kAppTitle));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
