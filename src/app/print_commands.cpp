@@ -133,7 +133,7 @@ print::JobResult PrintCommands::runWithProgress(const QString& what,
     QProgressDialog progress(what, QStringLiteral("Cancel"), 0, 1, front ? front : &m_frame);
     progress.setWindowTitle(QString::fromLatin1(kAppTitle));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
+    progress.setMinimumDuration(m_progressDelay);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     m_frame.SetProgress(0);

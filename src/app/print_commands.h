@@ -45,6 +45,9 @@ public:
     using PrintDialogRunner = std::function<bool(QPrinter&, int pageCount)>;
     void setPrintDialogRunner(PrintDialogRunner runner) { m_runPrintDialog = std::move(runner); }
 
+    // How long a job runs before its progress dialog shows (milliseconds).
+    void setProgressDelay(int milliseconds) { m_progressDelay = milliseconds; }
+
     // Pages every job appends after the survey's (plots and the like), made for each job
     // from its report; a source may give none.
     using ExtraPages = std::function<std::shared_ptr<const print::PageProducer>(const print::Report&)>;
@@ -75,6 +78,7 @@ private:
     PdfPathChooser m_choosePdfPath;
     PrintDialogRunner m_runPrintDialog;
     std::vector<ExtraPages> m_extraPages;
+    int m_progressDelay = 1000;
 };
 
 }  // namespace orv::app

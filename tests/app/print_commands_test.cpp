@@ -1,7 +1,9 @@
 // The report commands from the menu: "Printing Method", Export PDF, direct print, PRINT
 // with its dialog and PRINT PREVIEW, with the survey and the list as the operator left them.
 
+#include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -171,6 +173,21 @@ TEST_F(PrintCommandsTest, SingleWithSeveralSelectedWarnsAndPrintsLabelsOnly)
     ASSERT_TRUE(*again);
     EXPECT_EQ(messages->count(), before + 1);  // the success message only
     EXPECT_NE(orv::print::testing::FindWord(ReadPdfWords(pdfPath.toStdString())[0], "00:00:50"), nullptr);
+}
+
+// A long job shows its progress; Cancel ends it and no file is left behind.
+TEST_F(PrintCommandsTest, CancelledExportWritesNoFile)
+{
+    loadStations(42 * 400);
+    commands().setProgressDelay(0);
+    pdfPath = dir.filePath(QStringLiteral("long.pdf"));
+    auto chosen = ChooseMethod(0);
+    auto cancelled = HandleNextModal<QProgressDialog>([](QProgressDialog* progress) { progress->cancel(); });
+    commands().exportPdfAction()->trigger();
+    ASSERT_TRUE(*chosen && *cancelled);
+    EXPECT_FALSE(QFileInfo::exists(pdfPath));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+    EXPECT_FALSE(lastMessage().startsWith(QStringLiteral("Successfully Exported")));
 }
 
 TEST_F(PrintCommandsTest, UnwritablePdfIsReportedNotCalledSuccess)
