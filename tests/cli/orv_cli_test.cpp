@@ -362,5 +362,59 @@ TEST_F(CliTest, ErrorsAreOneLineWithNonZeroStatus)
     EXPECT_EQ(help.err, "");
 }
 
+TEST_F(CliTest, GeomagPrintsTheFieldPlainAndAsJson)
+{
+    const std::vector<std::string> where = {"geomag", "--lat", "-80", "--lon", "240", "--date", "2027.5", "--alt-km", "100"};
+    const Result plain = Run(where);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");
+    std::map<std::string, std::string> values;
+    std::istringstream lines(plain.out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find(" = ");
+        ASSERT_NE(eq, std::string::npos) << line;
+        values[line.substr(0, eq)] = line.substr(eq + 3);
+    }
+    EXPECT_EQ(values["model"], "WMM2025");
+    // NOAA's test value for this place and date: D 67.93, I -72.10, X 5984.0 nT.
+    EXPECT_NEAR(std::stod(values["declination"]), 67.93, 0.005);
+    EXPECT_NEAR(std::stod(values["inclination"]), -72.10, 0.005);
+    EXPECT_NEAR(std::stod(values["north_nT"]), 5984.0, 0.05);
+
+    std::vector<std::string> asJson = where;
+    asJson.push_back("--json");
+    const Result json = Run(asJson);
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.substr(0, 19), "{\"model\":\"WMM2025\",");
+    EXPECT_EQ(json.out.find('\n'), json.out.size() - 1);
+    // The same full-precision numbers as the plain output.
+    for (const char* key : {"decimal_year", "declination", "inclination", "total_nT", "horizontal_nT", "north_nT",
+                            "east_nT", "down_nT"}) {
+        const std::string pair = "\"" + std::string(key) + "\":" + values[key];
+        const auto at = json.out.find(pair);
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_NE(std::string(",}").find(json.out[at + pair.size()]), std::string::npos) << key;
+    }
+
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string says;
+    } refusals[] = {
+        {{"geomag", "--lat", "90.5", "--lon", "0", "--date", "2026"}, "-90 to 90"},
+        {{"geomag", "--lat", "0", "--lon", "-181", "--date", "2026"}, "-180 to 360"},
+        {{"geomag", "--lat", "0", "--lon", "0", "--date", "2030-06-01"}, "2025.0 to 2030.0"},
+        {{"geomag", "--lat", "0", "--lon", "0", "--date", "2026-02-29"}, "no day of the calendar"},
+        {{"geomag", "--lat", "0", "--lon", "0", "--date", "1.5.2026"}, "YYYY-MM-DD"},
+        {{"geomag", "--lat", "12N", "--lon", "0", "--date", "2026"}, "--lat: \"12N\" is not a number"},
+    };
+    for (const auto& c : refusals) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 1) << c.says;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace orv

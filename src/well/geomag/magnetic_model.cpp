@@ -31,7 +31,16 @@ std::vector<double> Columns(const std::vector<double>& triangle, int degree, boo
 std::string Number(double value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+// Whole years with one decimal, as models state their validity ("2025.0").
+std::string YearText(double year)
+{
+    if (year != std::floor(year)) return Number(year);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", year);
     return text;
 }
 
@@ -84,9 +93,10 @@ std::variant<MagneticField, Error> MagneticModel::field(const GeodeticPoint& poi
     if (!(point.heightKm >= kMinHeightKm && point.heightKm <= kMaxHeightKm))
         return OutOfRange("Height", point.heightKm, kMinHeightKm, kMaxHeightKm, " km above the ellipsoid");
     if (!(decimalYear >= validFrom() && decimalYear <= validUntil()))
-        return Error(ErrorKind::InvalidArgument,
-                     "The date (decimal year " + Number(decimalYear) + ") is outside the model's validity, " +
-                         Number(validFrom()) + " to " + Number(validUntil()) + " (" + m_impl->coefficients.name + ")");
+        return Error(ErrorKind::InvalidArgument, "Decimal year " + YearText(decimalYear) +
+                                                     " is outside the allowed range " + YearText(validFrom()) + " to " +
+                                                     YearText(validUntil()) + ", the validity of " +
+                                                     m_impl->coefficients.name);
 
     // Geocentric position and the rotation from the local east/north/up frame.
     std::vector<double> rotation(9);

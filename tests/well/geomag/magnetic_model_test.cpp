@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "orv/geomag/model_date.h"
+#include "orv/geomag/geomag_input.h"
 #include "orv/geomag/wmm2025.h"
 
 namespace orv {
@@ -86,8 +86,8 @@ TEST(Wmm2025, RefusesWhatTheModelDoesNotCoverNamingTheRange)
         {{90.001, 0, 0}, 2026, "-90 to 90"},      {{-91, 0, 0}, 2026, "-90 to 90"},
         {{nan, 0, 0}, 2026, "-90 to 90"},         {{0, -180.5, 0}, 2026, "-180 to 360"},
         {{0, 360.01, 0}, 2026, "-180 to 360"},    {{0, 0, -11}, 2026, "-10 to 850"},
-        {{0, 0, 851}, 2026, "-10 to 850"},        {{0, 0, 0}, 2024.999, "2025 to 2030"},
-        {{0, 0, 0}, 2030.0001, "2025 to 2030"},   {{0, 0, 0}, nan, "2025 to 2030"},
+        {{0, 0, 851}, 2026, "-10 to 850"},        {{0, 0, 0}, 2024.999, "2025.0 to 2030.0"},
+        {{0, 0, 0}, 2030.0001, "2025.0 to 2030.0"},   {{0, 0, 0}, nan, "2025.0 to 2030.0"},
     };
     for (const Case& c : refused) {
         const auto result = Wmm2025().field(c.point, c.year);
@@ -128,6 +128,14 @@ TEST(ModelDate, CalendarDatesAndDecimalYears)
         ASSERT_TRUE(std::holds_alternative<Error>(result)) << bad;
         EXPECT_EQ(std::get<Error>(result).kind(), ErrorKind::InvalidArgument);
     }
+}
+
+TEST(GeomagInput, NumbersAreTakenWholeOrNotAtAll)
+{
+    for (const auto& [text, value] : {std::pair{"12", 12.0}, {"-3.5", -3.5}, {"+0.25", 0.25}, {"1e2", 100.0}})
+        EXPECT_EQ(ParseExactNumber(text), value) << text;
+    for (const char* bad : {"", "+", "-", "12abc", " 12", "12 ", "+-1", "--1", "1,5", "inf", "nan", "1e999"})
+        EXPECT_EQ(ParseExactNumber(bad), std::nullopt) << bad;
 }
 
 }  // namespace

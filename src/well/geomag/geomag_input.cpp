@@ -1,4 +1,4 @@
-#include "orv/geomag/model_date.h"
+#include "orv/geomag/geomag_input.h"
 
 #include <charconv>
 #include <cmath>
@@ -61,6 +61,17 @@ std::variant<double, Error> ParseModelDate(std::string_view text)
     const auto res = std::from_chars(text.data(), text.data() + text.size(), year, std::chars_format::fixed);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(year)) return BadDate(text);
     return year;
+}
+
+std::optional<double> ParseExactNumber(std::string_view text)
+{
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus) text.remove_prefix(1);
+    if (text.empty() || (plus && text.front() == '-')) return std::nullopt;
+    double value = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 }  // namespace orv
