@@ -32,6 +32,7 @@
 #include "dialogs/data_modify_dlg.h"
 #include "dialogs/depth_calc_dlg.h"
 #include "dialogs/well_input_dlg.h"
+#include "geomag_commands.h"
 #include "message_box.h"
 #include "recent_files.h"
 #include "status_panes.h"
@@ -128,6 +129,7 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     createActions();
     createToolBar();
     createMenus();
+    new GeomagCommands(*this);
     m_panes = new StatusPanes(statusBar());
     connectLink();
     m_view->OnInitialUpdate();
