@@ -265,7 +265,9 @@ std::optional<Error> LoadWellParameters(const std::filesystem::path& path, WellP
         if (text.size() > std::size_t(kMaxFileSize))
             return Damaged(path.filename().string() + " is not a well-parameter file");
     }
-    return ParseWellParameters(text, out);
+    if (auto error = ParseWellParameters(text, out))
+        return Error(error->kind(), path.filename().string() + ": " + error->message());
+    return std::nullopt;
 }
 
 std::optional<Error> SaveWellParameters(const std::filesystem::path& path, const WellParameters& params)
