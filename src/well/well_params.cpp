@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -108,6 +109,30 @@ std::optional<Error> ReadObject(const json& root, const char* key, const json*& 
     return std::nullopt;
 }
 
+// The deepest nesting of arrays and objects in a JSON text (strings skipped); reading
+// and writing nested values recurses, so a hostile file must not nest without bound.
+std::size_t NestingDepth(const std::string& text)
+{
+    std::size_t depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+constexpr std::size_t kMaxNesting = 64;
+
 }  // namespace
 
 std::filesystem::path WellParametersPathFor(const std::filesystem::path& surveyPath)
@@ -180,6 +205,7 @@ std::string SerializeWellParameters(const WellParameters& p)
 
 std::optional<Error> ParseWellParameters(const std::string& text, WellParameters& out)
 {
+    if (NestingDepth(text) > kMaxNesting) return Damaged("the file nests values too deeply");
     const json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) return Damaged("the file is not valid JSON");
     if (!root.is_object()) return Damaged("the file does not hold a JSON object");

@@ -52,9 +52,8 @@ std::vector<Station> StationsOf(const std::vector<SurveyRecord>& records, double
     return stations;
 }
 
-CourseStep MinimumCurvatureStep(double inc1, double azi1, double inc2, double azi2, double courseLength)
+static CourseStep StepBetween(const Vec3& t1, const Vec3& t2, double courseLength)
 {
-    const Vec3 t1 = Tangent(inc1, azi1), t2 = Tangent(inc2, azi2);
     const Vec3 diff{t2.n - t1.n, t2.e - t1.e, t2.v - t1.v};
     const Vec3 sum{t2.n + t1.n, t2.e + t1.e, t2.v + t1.v};
     CourseStep step;
@@ -66,6 +65,11 @@ CourseStep MinimumCurvatureStep(double inc1, double azi1, double inc2, double az
     step.dEast = half * sum.e;
     step.dTvd = half * sum.v;
     return step;
+}
+
+CourseStep MinimumCurvatureStep(double inc1, double azi1, double inc2, double azi2, double courseLength)
+{
+    return StepBetween(Tangent(inc1, azi1), Tangent(inc2, azi2), courseLength);
 }
 
 double DlsCourseLength(DepthUnit unit) { return unit == DepthUnit::Feet ? 100.0 : 30.0; }
@@ -84,7 +88,8 @@ std::optional<Error> ComputeWellPath(const std::vector<Station>& stations, const
 
     std::vector<PathPoint> path;
     path.reserve(stations.size());
-    double md = params.tieOn.md, inc = params.tieOn.inc, azi = params.tieOn.azi;
+    double md = params.tieOn.md;
+    Vec3 tangent = Tangent(params.tieOn.inc, params.tieOn.azi);
     double tvd = params.tieOn.tvd, north = params.tieOn.north, east = params.tieOn.east;
     for (const Station& s : stations) {
         const double course = s.md - md;
@@ -93,8 +98,9 @@ std::optional<Error> ComputeWellPath(const std::vector<Station>& stations, const
         p.md = s.md;
         p.inc = s.inc;
         p.azi = s.azi;
+        const Vec3 next = Tangent(s.inc, s.azi);
         if (course != 0) {
-            const CourseStep step = MinimumCurvatureStep(inc, azi, s.inc, s.azi, course);
+            const CourseStep step = StepBetween(tangent, next, course);
             north += step.dNorth;
             east += step.dEast;
             tvd += step.dTvd;
@@ -108,8 +114,7 @@ std::optional<Error> ComputeWellPath(const std::vector<Station>& stations, const
         p.closureAzi = Direction(std::atan2(east, north) / kRadPerDeg);
         path.push_back(p);
         md = s.md;
-        inc = s.inc;
-        azi = s.azi;
+        tangent = next;
     }
     out = std::move(path);
     return std::nullopt;

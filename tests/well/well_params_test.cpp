@@ -93,7 +93,11 @@ TEST_F(WellParamsFile, DamagedOrMissingFileLeavesTheParameters)
         R"({"format":"orv-well-parameters","date":"2026-2-3"})",
     };
     const fs::path path = m_dir / "d.well.json";
-    for (const std::string& text : damaged) {
+    const std::string deep = R"({"format":"orv-well-parameters","x":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}";
+    std::vector<std::string> texts(std::begin(damaged), std::end(damaged));
+    texts.push_back(deep);
+    for (const std::string& text : texts) {
         write(path, text);
         WellParameters p = Example();
         const auto error = LoadWellParameters(path, p);
