@@ -37,6 +37,7 @@
 #include "status_panes.h"
 #include "themes.h"
 #include "tool_icons.h"
+#include "well_commands.h"
 
 namespace orv::app {
 namespace {
@@ -131,6 +132,7 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     m_panes = new StatusPanes(statusBar());
     connectLink();
     m_view->OnInitialUpdate();
+    new WellCommands(*this);  // owned by the frame
     resize(1100, 700);
 }
 
