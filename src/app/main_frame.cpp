@@ -38,6 +38,7 @@
 #include "status_panes.h"
 #include "themes.h"
 #include "tool_icons.h"
+#include "well_commands.h"
 
 namespace orv::app {
 namespace {
@@ -129,10 +130,11 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     createActions();
     createToolBar();
     createMenus();
-    new GeomagCommands(*this);
     m_panes = new StatusPanes(statusBar());
     connectLink();
     m_view->OnInitialUpdate();
+    new WellCommands(*this);  // owned by the frame
+    new GeomagCommands(*this);
     resize(1100, 700);
 }
 

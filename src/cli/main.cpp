@@ -18,6 +18,7 @@ using orv::cli::Command;
 constexpr std::span<const Command> (*kGroups[])() = {
     &orv::cli::FileCommands,
     &orv::cli::ComputeCommands,
+    &orv::cli::WellCommands,
     &orv::cli::DeviceCommands,
     &orv::cli::GeomagCommands,
 };

@@ -362,6 +362,93 @@ TEST_F(CliTest, ErrorsAreOneLineWithNonZeroStatus)
     EXPECT_EQ(help.err, "");
 }
 
+// Stations at MD 0, 100 and 300 (record 2 not selected); the last one's GT is off.
+Survey WellFixture()
+{
+    Survey s;
+    for (int i = 0; i < 4; ++i) {
+        SurveyRecord r;
+        r.selected = i != 2;
+        r.md = 100.0f * i;
+        r.inc = 5.0f * i;
+        r.magAzi = 350.0f + 5 * i;
+        r.gt = i == 3 ? 1.01f : 1.0f;
+        r.mt = 1.0f;
+        r.dip = 300.0f;
+        s.records.push_back(r);
+    }
+    return s;
+}
+
+TEST_F(CliTest, PathCsvAndWellFileOverriddenByOptions)
+{
+    const std::string file = Save(WellFixture()).string();
+    Result r = Run({"path", file, "--csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = Lines(r.out, "\r\n");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "MD,INC,AZI,TVD,N,E,VS,DLS,Closure,ClosureAzi");
+    EXPECT_EQ(lines[1], "0.0000,0.0000,350.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000");
+    EXPECT_EQ(lines[3], "300.0000,15.0000,5.0000,296.5961,38.8995,1.1200,38.8995,1.5169,38.9157,1.6492");
+
+    // The file beside the survey sets declination and units; the command line wins.
+    std::ofstream(Path("in.well.json")) << R"({"format":"orv-well-parameters","declination":12,"depthUnit":"ft"})";
+    r = Run({"path", file, "--csv"});
+    lines = Lines(r.out, "\r\n");
+    EXPECT_EQ(lines[3], "300.0000,15.0000,17.0000,296.5961,37.8166,9.1832,37.8166,5.0562,38.9157,13.6492");
+    r = Run({"path", file, "--csv", "--declination", "-10", "--units", "m", "--tie-on", "0,0,0,0,100,0"});
+    lines = Lines(r.out, "\r\n");
+    EXPECT_EQ(lines[1], "0.0000,0.0000,340.0000,0.0000,100.0000,0.0000,100.0000,0.0000,100.0000,0.0000");
+
+    // A damaged file leaves the defaults and says so.
+    std::ofstream(Path("in.well.json")) << "{";
+    r = Run({"path", file});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("in.well.json"), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.out)[3], "300.0000\t15.0000\t5.0000\t296.5961\t38.8995\t1.1200\t38.8995\t1.5169\t38.9157\t1.6492");
+}
+
+TEST_F(CliTest, QcMarksEveryStationAndFailuresAreData)
+{
+    const std::string file = Save(WellFixture()).string();
+    const Result r = Run({"qc", file, "--field", "52326", "--dip", "-60", "--csv", "--dip-tol", "0.1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "MD,GT,MagField,DIP,GT_OK,FIELD_OK,DIP_OK\r\n"
+              "0.0000,1.0000,52326.0000,300.0000,1,1,1\r\n"
+              "100.0000,1.0000,52326.0000,300.0000,1,1,1\r\n"
+              "300.0000,1.0100,52326.0000,300.0000,0,1,1\r\n");
+    EXPECT_EQ(r.err, "2 of 3 stations pass\n");
+    const Result tight = Run({"qc", file, "--field", "52000", "--dip", "300", "--field-tol", "326", "--gravity-tol", "0.02"});
+    EXPECT_EQ(tight.err, "3 of 3 stations pass\n");
+}
+
+TEST_F(CliTest, WellCommandErrorsExitNonZero)
+{
+    const std::string file = Save(WellFixture()).string();
+    Survey none = WellFixture();
+    for (auto& r : none.records) r.selected = 0;
+    const std::string empty = Save(none, "none.DVM").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"path", empty},
+        {"qc", empty, "--field", "1", "--dip", "1"},
+        {"path", file, "--declination", "12abc"},
+        {"path", file, "--declination", "400"},
+        {"path", file, "--units", "yd"},
+        {"path", file, "--tie-on", "1,2,3"},
+        {"path", file, "--vs-azimuth", "nan"},
+        {"qc", file, "--field", "52326"},
+        {"qc", file, "--field", "52326", "--dip", "60", "--dip-tol", "-1"},
+        {"path", Path("missing.DVM").string()},
+    };
+    for (const auto& args : cases) {
+        const Result r = Run(args);
+        EXPECT_NE(r.status, 0) << args[1] << " " << (args.size() > 2 ? args[2] : "");
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("orv-cli: "), std::string::npos);
+    }
+}
+
 TEST_F(CliTest, GeomagPrintsTheFieldPlainAndAsJson)
 {
     const std::vector<std::string> where = {"geomag", "--lat", "-80", "--lon", "240", "--date", "2027.5", "--alt-km", "100"};
