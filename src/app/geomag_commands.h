@@ -1,7 +1,9 @@
 #pragma once
-// The geomagnetic reference command of the DATA menu: opens "Geomagnetic Reference"
-// and, on "Use", takes its declination into Rig Information (the declination the
-// exports use).
+// The geomagnetic reference command of the DATA menu: opens "Geomagnetic Reference" at
+// the place and date kept in the well parameters and, on "Use", takes its declination
+// into Rig Information (the declination the exports and the well path use), its total
+// field and dip into the references of the station checks, and the place and date into
+// the well parameters.
 
 #include <QObject>
 

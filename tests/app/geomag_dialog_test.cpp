@@ -1,5 +1,6 @@
 // "Geomagnetic Reference" from the DATA menu: Compute, the refusals shown in the
-// dialog, and Use filling the declination of Rig Information.
+// dialog, the place and date taken from the well parameters, and Use filling the
+// declination of Rig Information, the check references and the place and date.
 
 #include <QDateEdit>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "dialogs/geomag_dlg.h"
 #include "dialogs/well_input_dlg.h"
 #include "geomag_commands.h"
+#include "well_commands.h"
 
 namespace orv::app::test {
 namespace {
@@ -71,16 +73,34 @@ TEST_F(FrameTest, GeomagComputeShowsTheFieldAndUseFillsTheDeclination)
     EXPECT_TRUE(shown.contains(QStringLiteral("Declination: 1.28°"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Dip: 83.21°"))) << shown.toStdString();
     EXPECT_NEAR(frame->wellInputDlg().m_declination, 1.2815, 1e-4);
+    const orv::well::WellParameters params = frame->findChild<WellCommands*>()->parameters();
+    EXPECT_NEAR(params.declination, 1.2815, 1e-4);
+    ASSERT_TRUE(params.qc.referenceField && params.qc.referenceDip);
+    EXPECT_NEAR(*params.qc.referenceField, 55178.5, 0.05);
+    EXPECT_NEAR(*params.qc.referenceDip, 83.21, 0.005);
+    EXPECT_EQ(params.location, (orv::well::WellLocation{80, 0, 0}));
+    EXPECT_EQ(params.date, (orv::well::SurveyDate{2025, 1, 1}));
 
-    // Cancel leaves the declination as it is.
-    frame->wellInputDlg().m_declination = 7.5f;
-    seen = HandleNextModal<CGeomagDlg>([](CGeomagDlg* d) {
+    // The dialog opens at the place and date of the well parameters; Cancel changes nothing.
+    orv::well::WellParameters kept = params;
+    kept.location = orv::well::WellLocation{-33.9, 18.4, 1500};
+    kept.date = orv::well::SurveyDate{2027, 6, 30};
+    kept.declination = 7.5;
+    frame->findChild<WellCommands*>()->setParameters(kept);
+    QString place;
+    QDate date;
+    seen = HandleNextModal<CGeomagDlg>([&](CGeomagDlg* d) {
+        place = d->latitudeEdit()->text() + u' ' + d->longitudeEdit()->text() + u' ' + d->heightEdit()->text();
+        date = d->dateEdit()->date();
         d->computeButton()->click();
         d->reject();
     });
     Commands(*frame).OnGeomagReference();
     ASSERT_TRUE(*seen);
+    EXPECT_EQ(place, QStringLiteral("-33.9 18.4 1500"));
+    EXPECT_EQ(date, QDate(2027, 6, 30));
     EXPECT_EQ(frame->wellInputDlg().m_declination, 7.5f);
+    EXPECT_EQ(frame->findChild<WellCommands*>()->parameters(), kept);
 }
 
 }  // namespace

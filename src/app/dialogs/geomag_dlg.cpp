@@ -82,6 +82,17 @@ void CGeomagDlg::forgetResult()
     m_resultText->clear();
 }
 
+QDate CGeomagDlg::date() const { return m_date->date(); }
+
+void CGeomagDlg::setPlace(double latitude, double longitude, double heightMetres)
+{
+    m_latitude->setText(QString::number(latitude, 'g', 10));
+    m_longitude->setText(QString::number(longitude, 'g', 10));
+    m_height->setText(QString::number(heightMetres, 'g', 10));
+}
+
+void CGeomagDlg::setDate(const QDate& date) { m_date->setDate(date); }
+
 void CGeomagDlg::accept()
 {
     if (m_result) QDialog::accept();
@@ -105,12 +116,14 @@ void CGeomagDlg::compute()
     }
     const QDate day = m_date->date();
     const double year = orv::DecimalYear({day.year(), day.month(), day.day()});
-    auto field = orv::Wmm2025().field({values[0], values[1], values[2] / 1000.0}, year);
+    const orv::GeodeticPoint place{values[0], values[1], values[2] / 1000.0};
+    auto field = orv::Wmm2025().field(place, year);
     if (const orv::Error* error = std::get_if<orv::Error>(&field)) {
         m_resultText->setText(QString::fromStdString(error->message()) + u'.');
         return;
     }
     m_result = std::get<orv::MagneticField>(field);
+    m_place = place;
     m_resultText->setText(QStringLiteral("Declination: %1 %2\nDip: %3\nTotal field: %4 nT")
                               .arg(AngleText(m_result->declination))
                               .arg(m_result->declination < 0 ? u'W' : u'E')

@@ -4,6 +4,7 @@
 // the operator picks another. "Compute" shows the values; "Use" hands them over and
 // closes, and is offered only while the shown values belong to the fields as they are.
 
+#include <QDate>
 #include <QDialog>
 
 #include <optional>
@@ -27,6 +28,15 @@ public:
     // The values computed for the fields as they now stand; none before "Compute", after
     // a refusal, and once a field changes.
     const std::optional<orv::MagneticField>& result() const { return m_result; }
+    // The place and date of the result (height in metres above the ellipsoid).
+    double latitude() const { return m_place.latitude; }
+    double longitude() const { return m_place.longitude; }
+    double heightMetres() const { return m_place.heightKm * 1000.0; }
+    QDate date() const;
+
+    // Fills the fields (the result is forgotten).
+    void setPlace(double latitude, double longitude, double heightMetres);
+    void setDate(const QDate& date);
 
     QLineEdit* latitudeEdit() const { return m_latitude; }
     QLineEdit* longitudeEdit() const { return m_longitude; }
@@ -53,6 +63,7 @@ private:
     QPushButton* m_use;
     QLabel* m_resultText;
     std::optional<orv::MagneticField> m_result;
+    orv::GeodeticPoint m_place;
 };
 
 }  // namespace orv::app
