@@ -25,6 +25,7 @@ std::optional<orv::Error> CORVDoc::OnOpenDocument(const QString& path)
     if (auto error = orv::LoadSurveyFile(ToPath(path), m_survey)) return error;
     SetPathName(path);
     SetModifiedFlag(false);
+    emit documentOpened(path);
     return std::nullopt;
 }
 
@@ -33,6 +34,7 @@ std::optional<orv::Error> CORVDoc::OnSaveDocument(const QString& path)
     if (auto error = orv::SaveSurveyFile(ToPath(path), m_survey)) return error;
     SetPathName(path);
     SetModifiedFlag(false);
+    emit documentSaved(path);
     return std::nullopt;
 }
 

@@ -39,6 +39,9 @@ public:
 
 signals:
     void modifiedChanged(bool modified);
+    // A survey file was read into the document, or the document written to one.
+    void documentOpened(const QString& path);
+    void documentSaved(const QString& path);
 
 private:
     void SetPathName(const QString& path);

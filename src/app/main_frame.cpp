@@ -32,12 +32,14 @@
 #include "dialogs/data_modify_dlg.h"
 #include "dialogs/depth_calc_dlg.h"
 #include "dialogs/well_input_dlg.h"
+#include "geomag_commands.h"
 #include "message_box.h"
 #include "print_commands.h"
 #include "recent_files.h"
 #include "status_panes.h"
 #include "themes.h"
 #include "tool_icons.h"
+#include "well_commands.h"
 
 namespace orv::app {
 namespace {
@@ -133,6 +135,8 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     m_panes = new StatusPanes(statusBar());
     connectLink();
     m_view->OnInitialUpdate();
+    new WellCommands(*this);  // owned by the frame
+    new GeomagCommands(*this);
     resize(1100, 700);
 }
 

@@ -32,5 +32,7 @@ public:
 // The command groups; main.cpp lists them in its table.
 std::span<const Command> FileCommands();     // info, list, edit
 std::span<const Command> ComputeCommands();  // compute
+std::span<const Command> WellCommands();     // path, qc
+std::span<const Command> GeomagCommands();   // geomag
 
 }  // namespace orv::cli

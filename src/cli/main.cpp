@@ -19,8 +19,10 @@ using orv::cli::Command;
 constexpr std::span<const Command> (*kGroups[])() = {
     &orv::cli::FileCommands,
     &orv::cli::ComputeCommands,
+    &orv::cli::WellCommands,
     &orv::cli::DeviceCommands,
     &orv::cli::ReportCommands,
+    &orv::cli::GeomagCommands,
 };
 
 const Command* FindCommand(std::string_view name)

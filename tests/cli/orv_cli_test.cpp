@@ -362,5 +362,146 @@ TEST_F(CliTest, ErrorsAreOneLineWithNonZeroStatus)
     EXPECT_EQ(help.err, "");
 }
 
+// Stations at MD 0, 100 and 300 (record 2 not selected); the last one's GT is off.
+Survey WellFixture()
+{
+    Survey s;
+    for (int i = 0; i < 4; ++i) {
+        SurveyRecord r;
+        r.selected = i != 2;
+        r.md = 100.0f * i;
+        r.inc = 5.0f * i;
+        r.magAzi = 350.0f + 5 * i;
+        r.gt = i == 3 ? 1.01f : 1.0f;
+        r.mt = 1.0f;
+        r.dip = 300.0f;
+        s.records.push_back(r);
+    }
+    return s;
+}
+
+TEST_F(CliTest, PathCsvAndWellFileOverriddenByOptions)
+{
+    const std::string file = Save(WellFixture()).string();
+    Result r = Run({"path", file, "--csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = Lines(r.out, "\r\n");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "MD,INC,AZI,TVD,N,E,VS,DLS,Closure,ClosureAzi");
+    EXPECT_EQ(lines[1], "0.0000,0.0000,350.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000");
+    EXPECT_EQ(lines[3], "300.0000,15.0000,5.0000,296.5961,38.8995,1.1200,38.8995,1.5169,38.9157,1.6492");
+
+    // The file beside the survey sets declination and units; the command line wins.
+    std::ofstream(Path("in.well.json")) << R"({"format":"orv-well-parameters","declination":12,"depthUnit":"ft"})";
+    r = Run({"path", file, "--csv"});
+    lines = Lines(r.out, "\r\n");
+    EXPECT_EQ(lines[3], "300.0000,15.0000,17.0000,296.5961,37.8166,9.1832,37.8166,5.0562,38.9157,13.6492");
+    r = Run({"path", file, "--csv", "--declination", "-10", "--units", "m", "--tie-on", "0,0,0,0,100,0"});
+    lines = Lines(r.out, "\r\n");
+    EXPECT_EQ(lines[1], "0.0000,0.0000,340.0000,0.0000,100.0000,0.0000,100.0000,0.0000,100.0000,0.0000");
+
+    // A damaged file leaves the defaults and says so.
+    std::ofstream(Path("in.well.json")) << "{";
+    r = Run({"path", file});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("in.well.json"), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.out)[3], "300.0000\t15.0000\t5.0000\t296.5961\t38.8995\t1.1200\t38.8995\t1.5169\t38.9157\t1.6492");
+}
+
+TEST_F(CliTest, QcMarksEveryStationAndFailuresAreData)
+{
+    const std::string file = Save(WellFixture()).string();
+    const Result r = Run({"qc", file, "--field", "52326", "--dip", "-60", "--csv", "--dip-tol", "0.1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "MD,GT,MagField,DIP,GT_OK,FIELD_OK,DIP_OK\r\n"
+              "0.0000,1.0000,52326.0000,300.0000,1,1,1\r\n"
+              "100.0000,1.0000,52326.0000,300.0000,1,1,1\r\n"
+              "300.0000,1.0100,52326.0000,300.0000,0,1,1\r\n");
+    EXPECT_EQ(r.err, "2 of 3 stations pass\n");
+    const Result tight = Run({"qc", file, "--field", "52000", "--dip", "300", "--field-tol", "326", "--gravity-tol", "0.02"});
+    EXPECT_EQ(tight.err, "3 of 3 stations pass\n");
+}
+
+TEST_F(CliTest, WellCommandErrorsExitNonZero)
+{
+    const std::string file = Save(WellFixture()).string();
+    Survey none = WellFixture();
+    for (auto& r : none.records) r.selected = 0;
+    const std::string empty = Save(none, "none.DVM").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"path", empty},
+        {"qc", empty, "--field", "1", "--dip", "1"},
+        {"path", file, "--declination", "12abc"},
+        {"path", file, "--declination", "400"},
+        {"path", file, "--units", "yd"},
+        {"path", file, "--tie-on", "1,2,3"},
+        {"path", file, "--vs-azimuth", "nan"},
+        {"qc", file, "--field", "52326"},
+        {"qc", file, "--field", "52326", "--dip", "60", "--dip-tol", "-1"},
+        {"path", Path("missing.DVM").string()},
+    };
+    for (const auto& args : cases) {
+        const Result r = Run(args);
+        EXPECT_NE(r.status, 0) << args[1] << " " << (args.size() > 2 ? args[2] : "");
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("orv-cli: "), std::string::npos);
+    }
+}
+
+TEST_F(CliTest, GeomagPrintsTheFieldPlainAndAsJson)
+{
+    const std::vector<std::string> where = {"geomag", "--lat", "-80", "--lon", "240", "--date", "2027.5", "--alt-km", "100"};
+    const Result plain = Run(where);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");
+    std::map<std::string, std::string> values;
+    std::istringstream lines(plain.out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find(" = ");
+        ASSERT_NE(eq, std::string::npos) << line;
+        values[line.substr(0, eq)] = line.substr(eq + 3);
+    }
+    EXPECT_EQ(values["model"], "WMM2025");
+    // NOAA's test value for this place and date: D 67.93, I -72.10, X 5984.0 nT.
+    EXPECT_NEAR(std::stod(values["declination"]), 67.93, 0.005);
+    EXPECT_NEAR(std::stod(values["inclination"]), -72.10, 0.005);
+    EXPECT_NEAR(std::stod(values["north_nT"]), 5984.0, 0.05);
+
+    std::vector<std::string> asJson = where;
+    asJson.push_back("--json");
+    const Result json = Run(asJson);
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.substr(0, 19), "{\"model\":\"WMM2025\",");
+    EXPECT_EQ(json.out.find('\n'), json.out.size() - 1);
+    // The same full-precision numbers as the plain output.
+    for (const char* key : {"decimal_year", "declination", "inclination", "total_nT", "horizontal_nT", "north_nT",
+                            "east_nT", "down_nT"}) {
+        const std::string pair = "\"" + std::string(key) + "\":" + values[key];
+        const auto at = json.out.find(pair);
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_NE(std::string(",}").find(json.out[at + pair.size()]), std::string::npos) << key;
+    }
+
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string says;
+    } refusals[] = {
+        {{"geomag", "--lat", "90.5", "--lon", "0", "--date", "2026"}, "-90 to 90"},
+        {{"geomag", "--lat", "0", "--lon", "-181", "--date", "2026"}, "-180 to 360"},
+        {{"geomag", "--lat", "0", "--lon", "0", "--date", "2030-06-01"}, "2025.0 to 2030.0"},
+        {{"geomag", "--lat", "0", "--lon", "0", "--date", "2026-02-29"}, "no day of the calendar"},
+        {{"geomag", "--lat", "0", "--lon", "0", "--date", "1.5.2026"}, "YYYY-MM-DD"},
+        {{"geomag", "--lat", "12N", "--lon", "0", "--date", "2026"}, "--lat: \"12N\" is not a number"},
+    };
+    for (const auto& c : refusals) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 1) << c.says;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace orv

@@ -35,7 +35,8 @@ SurveyListModel::SurveyListModel(Survey& survey, QObject* parent)
       m_survey(survey),
       m_font(ListFont()),
       m_background(QColor(200, 200, 200)),
-      m_foreground(QColor(10, 10, 80))
+      m_foreground(QColor(10, 10, 80)),
+      m_markedBackground(QColor(255, 190, 190))
 {
 }
 
@@ -128,7 +129,11 @@ QVariant SurveyListModel::data(const QModelIndex& index, int role) const
     case Qt::FontRole:
         return m_font;
     case Qt::BackgroundRole:
-        return m_background;
+        return rowMark(index.row()).isEmpty() ? m_background : m_markedBackground;
+    case Qt::ToolTipRole: {
+        const QString mark = rowMark(index.row());
+        return mark.isEmpty() ? QVariant() : QVariant(mark);
+    }
     case Qt::ForegroundRole:
         return m_foreground;
     default:
@@ -262,6 +267,25 @@ void SurveyListModel::removeLastRow()
     m_flags.pop_back();
     m_typedMd.erase(row);
     endRemoveRows();
+}
+
+void SurveyListModel::setRowMarker(RowMarker marker)
+{
+    m_marker = std::move(marker);
+    marksChanged();
+}
+
+void SurveyListModel::marksChanged()
+{
+    if (!m_index.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
+}
+
+QString SurveyListModel::rowMark(int row) const
+{
+    if (!m_marker) return {};
+    const auto record = recordIndexOfRow(row);
+    return record ? m_marker(*record) : QString();
 }
 
 }  // namespace orv::view

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,6 +60,13 @@ public:
     // Writes the row's check box into its record's `selected`; false for a row without a record.
     bool writeCheckToRecord(int row);
 
+    // Marks record rows: a record for which `marker` gives a text is drawn on the marked
+    // background, with the text as its tool tip. The texts stay as they are.
+    using RowMarker = std::function<QString(std::size_t recordIndex)>;
+    void setRowMarker(RowMarker marker);
+    // The marker's answers changed: every row is drawn again.
+    void marksChanged();
+
 signals:
     // A row's box was changed through setData (a click or a key); the record is untouched.
     void checkToggled(int row, bool checked);
@@ -69,6 +77,7 @@ private:
     enum RowFlag : std::uint8_t { kChecked = 1, kMdShown = 2, kSyncRow = 4 };
 
     bool validRow(int row) const;
+    QString rowMark(int row) const;
     const SurveyRecord* recordOfRow(int row) const;
 
     Survey& m_survey;
@@ -78,6 +87,8 @@ private:
     QFont m_font;
     QBrush m_background;
     QBrush m_foreground;
+    QBrush m_markedBackground;
+    RowMarker m_marker;
 };
 
 }  // namespace orv::view
