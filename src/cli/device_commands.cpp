@@ -22,6 +22,7 @@
 #include "arguments.h"
 #include "orv/device/dialog_rules.h"
 #include "orv/device/link_driver.h"
+#include "orv/survey/local_time.h"
 #include "orv/survey/survey_file.h"
 #include "output.h"
 
@@ -100,10 +101,7 @@ void Confirm(std::string_view question, bool yes)
 
 CivilTime LocalNow()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return CivilTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    return LocalCivilNow();
 }
 
 // Status text and percentage on one line of stderr, redrawn in place.

@@ -1,19 +1,13 @@
 #include "orv/survey/survey_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <limits>
-#include <random>
 #include <string>
 #include <string_view>
 
 #include "orv/survey/byte_io.h"
+#include "orv/survey/file_io.h"
 
 namespace orv {
 namespace {
@@ -28,8 +22,6 @@ Error Truncated(std::string_view item)
 {
     return Error(ErrorKind::Truncated, "The survey file ends early: its " + std::string(item) + " is incomplete.");
 }
-
-std::string ErrnoText(int error) { return std::strerror(error); }
 
 // ---------------------------------------------------------------------------------------
 // Byte sources. Both hand out the next n bytes as a span, valid until the next call, and
@@ -48,31 +40,22 @@ private:
 
 class FileSource {
 public:
-    FileSource(int fd, std::uint64_t size) : m_fd(fd), m_remaining(size) {}
+    explicit FileSource(InputFile& file) : m_file(file), m_remaining(file.size()) {}
     std::uint64_t remaining() const { return m_remaining; }
-    int ioError() const { return m_ioError; }
 
     bool take(std::size_t n, std::span<const std::uint8_t>& out)
     {
         if (n > m_remaining) return false;
         m_buffer.resize(n);
-        std::size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::read(m_fd, m_buffer.data() + got, n - got);
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0) m_ioError = errno;
-            if (r <= 0) return false;  // error, or the file shrank while being read
-            got += static_cast<std::size_t>(r);
-        }
+        if (!m_file.read(m_buffer)) return false;  // error, or the file shrank while being read
         m_remaining -= n;
         out = std::span<const std::uint8_t>(m_buffer.data(), n);
         return true;
     }
 
 private:
-    int m_fd;
+    InputFile& m_file;
     std::uint64_t m_remaining;
-    int m_ioError = 0;
     std::vector<std::uint8_t> m_buffer;
 };
 
@@ -184,62 +167,6 @@ std::u16string DecimalText(std::int16_t value)
 
 std::size_t StringItemSize(const std::u16string& s) { return 4 + 2 * s.size(); }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-    // Closes now and reports the close's own error (0 when it succeeded).
-    int close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int& error)
-{
-    while (size > 0) {
-        const ssize_t w = ::write(fd, data, size);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            error = w < 0 ? errno : EIO;
-            return false;
-        }
-        data += w;
-        size -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-// Creates a new, uniquely named file in `folder` for writing.
-int CreateTemporary(const std::filesystem::path& folder, const std::filesystem::path& target,
-                    std::filesystem::path& name, int& error)
-{
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-        std::string hidden(1, '.');
-        hidden.append(target.filename().string()).append(suffix);
-        name = folder / hidden;
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return fd;
-        error = errno;
-        if (error != EEXIST) return -1;
-    }
-    return -1;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> SerializeSurvey(const Survey& survey)
@@ -287,17 +214,11 @@ std::optional<Error> DeserializeSurvey(std::span<const std::uint8_t> image, Surv
 
 std::optional<Error> LoadSurveyFile(const std::filesystem::path& path, Survey& out)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return Error(ErrorKind::Io, "Cannot open " + path.string() + ": " + ErrnoText(errno));
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return Error(ErrorKind::Io, "Cannot read " + path.string() + ": " + ErrnoText(errno));
-    if (S_ISDIR(info.st_mode)) return Error(ErrorKind::Io, "Cannot open " + path.string() + ": it is a folder");
-
-    FileSource src(fd.get(), static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)));
+    InputFile file;
+    if (auto error = file.open(path)) return error;
+    FileSource src(file);
     auto error = Parse(src, out);
-    if (error && src.ioError() != 0)
-        return Error(ErrorKind::Io, "Cannot read " + path.string() + ": " + ErrnoText(src.ioError()));
+    if (error && file.ioError()) return file.ioError();
     return error;
 }
 
@@ -313,49 +234,12 @@ std::optional<Error> SaveSurveyFile(const std::filesystem::path& path, const Sur
         survey.wellNo.size() > kMaxCount || survey.probeNo.size() > kMaxCount)
         return Error(ErrorKind::TooLarge, "The survey is too large for a survey file.");
 
-    const std::vector<std::uint8_t> image = SerializeSurvey(survey);
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-
-    std::filesystem::path temporary;
-    int error = 0;
-    FileDescriptor fd(CreateTemporary(folder, path, temporary, error));
-    if (fd.get() < 0) return Error(ErrorKind::Io, "Cannot save " + path.string() + ": " + ErrnoText(error));
-
-    auto fail = [&](int code) {
-        ::unlink(temporary.c_str());
-        return Error(ErrorKind::Io, "Cannot save " + path.string() + ": " + ErrnoText(code));
-    };
-
-    // A replaced file keeps its permissions.
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        ::fchmod(fd.get(), existing.st_mode & 07777);
-
-    if (!WriteAll(fd.get(), image.data(), image.size(), error)) {
-        fd.close();
-        return fail(error);
-    }
-    if (::fsync(fd.get()) != 0) {
-        error = errno;
-        fd.close();
-        return fail(error);
-    }
-    if ((error = fd.close()) != 0) return fail(error);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
-
-    // Make the rename itself durable; the data is already safe, so a failure here is not
-    // reported.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return std::nullopt;
+    return ReplaceFileContents(path, SerializeSurvey(survey));
 }
 
 bool HasSurveyFileExtension(const std::filesystem::path& path)
 {
-    const std::string name = path.filename().string();
+    const std::string name = PathText(path.filename());
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || name.size() - dot != 4) return false;
     const std::string_view ext = std::string_view(name).substr(dot + 1);
