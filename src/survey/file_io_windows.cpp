@@ -1,8 +1,9 @@
 // Stored files on Windows: the wide-character file API (binary always, any Unicode name,
-// 64-bit sizes). A replace writes a temporary file, flushes it with FlushFileBuffers and
-// swaps it in with ReplaceFileW, which keeps the target's attributes and security; a new
-// file is moved into place with MoveFileExW. Sharing and lock violations (another program
-// has the file open) are retried for about a second.
+// 64-bit sizes). A replace writes a temporary file with the target's attributes, flushes
+// it with FlushFileBuffers and renames it over the target with MoveFileExW, which replaces
+// the name in one step. (ReplaceFileW is not used: some implementations of it leave
+// backup files behind or replace a folder.) While another program has the target open, the
+// rename fails with a sharing, lock or access violation; it is retried for about a second.
 
 #include "orv/survey/file_io.h"
 
@@ -50,11 +51,17 @@ Error IoError(const char* verb, const std::filesystem::path& path, DWORD code)
     return Error(ErrorKind::Io, std::string(verb) + " " + PathText(path) + ": " + SystemText(code));
 }
 
-// Another program holds the file; worth waiting a moment for.
+// Another program holds the file; worth waiting a moment for. (A rename over a file that
+// is open without delete sharing is refused as an access violation; a read-only file or a
+// folder, refused the same way, is ruled out before the rename.)
 bool IsBusy(DWORD code)
 {
-    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION || code == ERROR_UNABLE_TO_REMOVE_REPLACED;
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION || code == ERROR_ACCESS_DENIED;
 }
+
+// The attributes a replacing file takes over from the file it replaces.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // Runs `step` (which returns 0 or an error code) until it succeeds, fails for another
 // reason than a busy file, or the attempts are used up; returns its last result.
@@ -94,7 +101,7 @@ private:
 };
 
 // Creates a new, uniquely named file in `folder` for writing.
-HANDLE CreateTemporary(const std::filesystem::path& folder, const std::filesystem::path& target,
+HANDLE CreateTemporary(const std::filesystem::path& folder, const std::filesystem::path& target, DWORD attributes,
                        std::filesystem::path& name, DWORD& error)
 {
     std::random_device random;
@@ -104,7 +111,8 @@ HANDLE CreateTemporary(const std::filesystem::path& folder, const std::filesyste
         std::wstring hidden(1, L'.');
         hidden.append(target.filename().native()).append(suffix);
         name = folder / hidden;
-        const HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) return h;
         error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
@@ -182,9 +190,20 @@ std::optional<Error> ReplaceFileContents(const std::filesystem::path& target, st
 {
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(L".");
 
+    // An existing target: a folder or a read-only file is not replaced; other attributes
+    // carry over to the new file.
+    DWORD attributes = 0;
+    const DWORD existing = GetFileAttributesW(target.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES) {
+        if (existing & FILE_ATTRIBUTE_DIRECTORY)
+            return Error(ErrorKind::Io, "Cannot save " + PathText(target) + ": it is a folder");
+        if (existing & FILE_ATTRIBUTE_READONLY) return IoError("Cannot save", target, ERROR_ACCESS_DENIED);
+        attributes = existing & kKeptAttributes;
+    }
+
     std::filesystem::path temporary;
     DWORD error = 0;
-    Handle file(CreateTemporary(folder, target, temporary, error));
+    Handle file(CreateTemporary(folder, target, attributes, temporary, error));
     if (!file.valid()) return IoError("Cannot save", target, error);
 
     auto fail = [&](DWORD code) {
@@ -203,30 +222,13 @@ std::optional<Error> ReplaceFileContents(const std::filesystem::path& target, st
     }
     if ((error = file.close()) != 0) return fail(error);
 
-    bool targetGone = false;
     error = Retrying([&]() -> DWORD {
-        if (!targetGone) {
-            if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                             nullptr))
-                return 0;
-            const DWORD code = GetLastError();
-            // The target was removed but the new file kept its temporary name: it is
-            // complete and flushed, so it is moved into place below.
-            if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT) targetGone = true;
-            // No file of that name yet: a plain move creates it.
-            else if (code != ERROR_FILE_NOT_FOUND) return code;
-        }
         if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 0;
         return GetLastError();
     });
-    if (error == 0) return std::nullopt;
-    if (targetGone) {
-        // The temporary file is now the only copy of the contents: keep it and say where.
-        return Error(ErrorKind::Io, "Cannot save " + PathText(target) + ": " + SystemText(error) +
-                                        "; the new contents are kept in " + PathText(temporary));
-    }
-    return fail(error);
+    if (error != 0) return fail(error);
+    return std::nullopt;
 }
 
 }  // namespace orv

@@ -340,6 +340,7 @@ TEST_F(TempDir, FileHeldByAnotherProgramIsReportedAndKept)
     EXPECT_EQ(ReadBytes(target), SerializeSurvey(SampleSurvey()));
 }
 
+// A replaced file keeps its attributes; a read-only file is not replaced.
 TEST_F(TempDir, ReplacedFileKeepsItsAttributes)
 {
     const fs::path target = dir / "hidden.DVM";
@@ -348,5 +349,13 @@ TEST_F(TempDir, ReplacedFileKeepsItsAttributes)
     ASSERT_FALSE(SaveSurveyFile(target, FixtureSurvey()));
     EXPECT_NE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(ReadBytes(target), SerializeSurvey(FixtureSurvey()));
+
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    const auto error = SaveSurveyFile(target, SampleSurvey());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ErrorKind::Io);
+    EXPECT_EQ(ReadBytes(target), SerializeSurvey(FixtureSurvey()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 #endif

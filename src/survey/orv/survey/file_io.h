@@ -3,7 +3,7 @@
 // replace. A replace writes the new contents to a temporary file beside the target,
 // flushes them to the disk, then gives the temporary file the target's name in one step,
 // so a reader sees either the old or the new contents, never a mix. A replaced file keeps
-// its permissions (POSIX mode bits; Windows attributes and security). Where the system
+// its permissions (POSIX mode bits; Windows attributes). Where the system
 // refuses a step because another program holds the file (Windows sharing and lock
 // violations), the step is retried for about a second before the save is reported failed.
 
