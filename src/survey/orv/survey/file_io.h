@@ -24,6 +24,13 @@ inline std::string PathText(const std::filesystem::path& path)
     return std::string(text.begin(), text.end());
 }
 
+// The path named by UTF-8 text (a command-line argument, a setting). A path made straight
+// from a narrow string takes it in the system's code page on Windows, not as UTF-8.
+inline std::filesystem::path PathFromUtf8(const std::string& text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 // A file opened for reading, closed when the object goes.
 class InputFile {
 public:
