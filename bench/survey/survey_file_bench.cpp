@@ -3,13 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <string>
 #include <new>
 
 #include "orv/survey/survey_file.h"
@@ -71,9 +71,12 @@ public:
     void SetUp(const benchmark::State&) override
     {
         if (!m_path.empty()) return;
-        char dir[] = "/tmp/orv-survey-bench-XXXXXX";
-        if (!::mkdtemp(dir)) std::abort();
-        m_dir = dir;
+        std::random_device random;
+        for (int attempt = 0; attempt < 16 && m_dir.empty(); ++attempt) {
+            const auto name = std::filesystem::temp_directory_path() / ("orv-survey-bench-" + std::to_string(random()));
+            if (std::filesystem::create_directory(name)) m_dir = name;
+        }
+        if (m_dir.empty()) std::abort();
         m_path = m_dir / "large.DVM";
         if (orv::SaveSurveyFile(m_path, LargeSurvey())) std::abort();
         m_fileSize = std::filesystem::file_size(m_path);

@@ -1,23 +1,15 @@
 #include "demo_devices.h"
 
-#include "orv/sim/pty_server.h"
 #include "orv/sim/scenario.h"
-#include "orv/sim/simulator.h"
+#include "orv/sim/simulator_line.h"
 
 namespace orv::app {
 
-DemoDevices::DemoDevices()
-    : m_server(std::make_unique<orv::sim::PtyServer>(orv::sim::Simulator(orv::sim::BuildScenario({}))))
-{
-    m_thread = std::thread([this] { m_server->serve(m_stop); });
-}
+DemoDevices::DemoDevices() : m_simulator(orv::sim::BuildScenario({})), m_path("simulator") {}
 
-DemoDevices::~DemoDevices()
+orv::device::LineFactory DemoDevices::lineFactory()
 {
-    m_stop = true;
-    if (m_thread.joinable()) m_thread.join();
+    return orv::sim::SimulatorLineFactory(m_simulator, QString::fromStdString(m_path));
 }
-
-const std::string& DemoDevices::portPath() const { return m_server->slavePath(); }
 
 }  // namespace orv::app

@@ -1,34 +1,32 @@
 #pragma once
-// The simulated probe and Synchronizer of `orv --demo`, served on a pseudo-terminal by a
-// thread of their own for as long as this object lives.
+// The simulated probe and Synchronizer of `orv --demo`, inside this process: the port
+// named portPath() is a line to them (no pseudo-terminal, no thread), on every system.
+// They keep their state for as long as this object lives.
 
-#include <atomic>
-#include <memory>
+// The simulator's headers come before Qt's, which defines "emit" as a macro.
+#include "orv/sim/simulator.h"
+
 #include <string>
-#include <thread>
 
-namespace orv::sim {
-class PtyServer;
-}
+#include "orv/device/byte_line.h"
 
 namespace orv::app {
 
 class DemoDevices
 {
 public:
-    // Throws orv::Error when no pseudo-terminal can be opened.
     DemoDevices();
-    ~DemoDevices();
     DemoDevices(const DemoDevices&) = delete;
     DemoDevices& operator=(const DemoDevices&) = delete;
 
-    // The serial device to open.
-    const std::string& portPath() const;
+    // The name of the port to list first.
+    const std::string& portPath() const { return m_path; }
+    // Makes the line for that port; give it to the serial port of the link.
+    orv::device::LineFactory lineFactory();
 
 private:
-    std::unique_ptr<orv::sim::PtyServer> m_server;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    orv::sim::Simulator m_simulator;
+    std::string m_path;
 };
 
 }  // namespace orv::app

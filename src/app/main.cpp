@@ -41,6 +41,7 @@ int main(int argc, char** argv)
     orv::app::CMainFrame::Options frameOptions;
     frameOptions.themeId = app.applicationLook();
     orv::app::CMainFrame frame(doc, app.recentFiles(), frameOptions);
+    if (demo) frame.link().port().setLineFactory(demo->lineFactory());
     frame.link().setPortList(orv::device::PortList::FromSystem(options.ports));
     if (!options.file.isEmpty()) frame.OpenSurveyFile(options.file);
     frame.show();

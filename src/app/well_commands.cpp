@@ -210,7 +210,7 @@ bool WellCommands::ExportCsv(const QString& path)
         return false;
     }
     const std::string text = orv::well::WellPathTable(m_path);
-    const auto error = orv::WriteFileAtomically(
+    const auto error = orv::ReplaceFileContents(
         ToPath(path), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (error) {
         tell(QStringLiteral("%1\n%2").arg(name, ToQString(error->message())), QStringLiteral("Warning"));

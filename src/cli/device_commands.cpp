@@ -7,8 +7,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -20,8 +18,11 @@
 #include <vector>
 
 #include "arguments.h"
+#include "console.h"
 #include "orv/device/dialog_rules.h"
 #include "orv/device/link_driver.h"
+#include "orv/survey/file_io.h"
+#include "orv/survey/local_time.h"
 #include "orv/survey/survey_file.h"
 #include "output.h"
 
@@ -88,7 +89,7 @@ void Confirm(std::string_view question, bool yes)
 {
     if (yes)
         return;
-    if (!isatty(STDIN_FILENO))
+    if (!StdinIsTerminal())
         throw CommandError(std::string(question) + " Refused: standard input is not a terminal (use --yes)");
     std::fprintf(stderr, "%.*s [y/N] ", static_cast<int>(question.size()), question.data());
     std::fflush(stderr);
@@ -100,10 +101,7 @@ void Confirm(std::string_view question, bool yes)
 
 CivilTime LocalNow()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return CivilTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    return LocalCivilNow();
 }
 
 // Status text and percentage on one line of stderr, redrawn in place.
@@ -157,7 +155,7 @@ class DeviceSession
 {
 public:
     explicit DeviceSession(const std::vector<std::string>& ports)
-        : m_progress(isatty(STDOUT_FILENO) != 0)
+        : m_progress(StdoutIsTerminal())
     {
         ensureApplication();
         m_driver = std::make_unique<LinkDriver>(m_survey);
@@ -192,7 +190,7 @@ public:
         if (m_driver->openPortNumber() == 0)
             throw CommandError(ports.empty() ? "No available COM port"
                                              : "Fail to open COM port: " + ports.front());
-        if (isatty(STDOUT_FILENO))
+        if (StdoutIsTerminal())
             m_log("COM " + std::to_string(m_driver->openPortNumber()) + " is Opened (" +
                   m_driver->port().path().toStdString() + ")");
     }
@@ -328,7 +326,7 @@ bool WaitForRead(DeviceSession& s, std::string_view what)
 void SaveOrFail(DeviceSession& s, const std::string& path, bool complete, std::string_view what)
 {
     if (!path.empty() && !s.survey().records.empty()) {
-        if (auto error = SaveSurveyFile(path, s.survey()))
+        if (auto error = SaveSurveyFile(PathFromUtf8(path), s.survey()))
             throw CommandError(path + ": " + error->message());
         s.log("saved " + std::to_string(s.survey().records.size()) + " records to " + path);
     }
@@ -453,7 +451,7 @@ int RunProbe(const std::vector<std::string>& args)
         throw UsageError("unknown probe command " + what);
     if (what == "read" && a.output.empty())
         throw UsageError("probe read needs -o FILE.DVM");
-    if (!a.output.empty() && !HasSurveyFileExtension(a.output))
+    if (!a.output.empty() && !HasSurveyFileExtension(PathFromUtf8(a.output)))
         throw UsageError("the output file must end in .DVM: " + a.output);
     if (what == "setting") {
         if (!a.delay || !a.interval)
@@ -507,7 +505,7 @@ int RunSurveyCommand(const std::vector<std::string>& args)
     ExpectWords(a, 0, kSurveyUsage);
     if (a.output.empty())
         throw UsageError("survey needs -o FILE.DVM");
-    if (!HasSurveyFileExtension(a.output))
+    if (!HasSurveyFileExtension(PathFromUtf8(a.output)))
         throw UsageError("the output file must end in .DVM: " + a.output);
     DeviceSession s(a.ports);
     return RunSurvey(s, a.output);

@@ -7,6 +7,7 @@
 
 #include "arguments.h"
 #include "command.h"
+#include "orv/survey/file_io.h"
 #include "orv/survey/operations.h"
 #include "orv/survey/selection.h"
 #include "orv/survey/survey_file.h"
@@ -25,7 +26,7 @@ std::string FileErrorText(const std::string& path, const Error& error)
 Survey LoadSurvey(const std::string& path)
 {
     Survey survey;
-    if (auto error = LoadSurveyFile(path, survey)) throw CommandError(FileErrorText(path, *error));
+    if (auto error = LoadSurveyFile(PathFromUtf8(path), survey)) throw CommandError(FileErrorText(path, *error));
     return survey;
 }
 
@@ -195,11 +196,11 @@ int RunEdit(const std::vector<std::string>& args)
     }
     if (in.empty()) throw UsageError("edit needs an input survey file");
     if (outPath.empty()) throw UsageError("edit needs an output file (-o OUT.DVM)");
-    if (!HasSurveyFileExtension(outPath)) throw CommandError(outPath + ": a survey file name must end in .DVM");
+    if (!HasSurveyFileExtension(PathFromUtf8(outPath))) throw CommandError(outPath + ": a survey file name must end in .DVM");
 
     Survey survey = LoadSurvey(in);
     for (const auto& operation : operations) operation(survey);
-    if (auto error = SaveSurveyFile(outPath, survey)) throw CommandError(FileErrorText(outPath, *error));
+    if (auto error = SaveSurveyFile(PathFromUtf8(outPath), survey)) throw CommandError(FileErrorText(outPath, *error));
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command.h"
+#include "console.h"
 #include "device_commands.h"
 #include "report_command.h"
 
@@ -54,7 +55,7 @@ void ReportError(std::string message)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = orv::cli::CommandLineArguments(argc, argv);
     for (const auto& arg : args) {
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);

@@ -1,4 +1,5 @@
 #include "orv/device/port_list.h"
+#include "orv/device/port_names.h"
 
 #include <QSerialPortInfo>
 
@@ -20,13 +21,6 @@ void AddUnique(std::vector<std::string>& paths, std::string path)
     if (path.empty() || std::find(paths.begin(), paths.end(), path) != paths.end())
         return;
     paths.push_back(std::move(path));
-}
-
-// The last path component, which carries the port's name.
-std::string_view BaseName(std::string_view path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -75,14 +69,16 @@ PortList::PortList(std::vector<std::string> paths)
 PortList PortList::Compose(std::span<const std::string> optionPorts, std::string_view envValue,
                            std::vector<std::string> systemPorts)
 {
-    std::vector<std::string> paths(optionPorts.begin(), optionPorts.end());
-    while (!envValue.empty()) {
-        const auto colon = envValue.find(':');
-        paths.emplace_back(envValue.substr(0, colon));
-        envValue = colon == std::string_view::npos ? std::string_view{} : envValue.substr(colon + 1);
-    }
+    // Each port in this system's one spelling, so that a port named twice keeps one number.
+    std::vector<std::string> paths;
+    for (const std::string& port : optionPorts)
+        paths.push_back(NativePortPath(port));
+    for (const std::string& port : SplitPortList(envValue))
+        paths.push_back(NativePortPath(port));
+    for (std::string& port : systemPorts)
+        port = NativePortPath(port);
     std::stable_sort(systemPorts.begin(), systemPorts.end(), [](const auto& a, const auto& b) {
-        return PortNameLess(BaseName(a), BaseName(b));
+        return PortNameLess(PortBaseName(a), PortBaseName(b));
     });
     paths.insert(paths.end(), std::make_move_iterator(systemPorts.begin()),
                  std::make_move_iterator(systemPorts.end()));

@@ -6,11 +6,7 @@
 
 namespace orv::device {
 
-SerialPort::SerialPort(QObject* parent) : QObject(parent)
-{
-    connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::onReadyRead);
-    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::onError);
-}
+SerialPort::SerialPort(QObject* parent) : QObject(parent) {}
 
 SerialPort::~SerialPort()
 {
@@ -22,32 +18,27 @@ bool SerialPort::Open(int portNumber, const QString& path)
     if (isOpen() && m_portNumber != 0)
         return false;
     m_tail.clear();
-    m_port.setPortName(path);
-    if (!m_port.open(QIODevice::ReadWrite)) {
+    retireLine();
+    std::unique_ptr<ByteLine> line = m_lineFactory ? m_lineFactory(path) : nullptr;
+    if (!line)
+        line = std::make_unique<SerialLine>();
+    if (!line->open(path)) {
         m_portNumber = 0;
         m_path.clear();
-        m_port.clearError();
         return false;
     }
+    m_line = std::move(line);
+    connect(m_line.get(), &ByteLine::readyRead, this, &SerialPort::onReadyRead);
+    connect(m_line.get(), &ByteLine::failed, this, &SerialPort::onLineFailed);
     m_portNumber = portNumber;
     m_path = path;
-    // Line setting failures are not fatal: a pseudo-terminal ignores some of them.
-    m_port.setBaudRate(QSerialPort::Baud9600);
-    m_port.setDataBits(QSerialPort::Data8);
-    m_port.setParity(QSerialPort::NoParity);
-    m_port.setStopBits(QSerialPort::OneStop);
-    m_port.setFlowControl(QSerialPort::NoFlowControl);
-    m_port.clear(QSerialPort::AllDirections);
-    m_port.clearError();
     m_running = kRunningOpen;
     return true;
 }
 
 void SerialPort::Close()
 {
-    if (m_port.isOpen())
-        m_port.close();
-    m_port.clearError();
+    retireLine();
     m_tail.clear();
     m_portNumber = 0;
     m_path.clear();
@@ -56,7 +47,7 @@ void SerialPort::Close()
 
 std::size_t SerialPort::bytesAvailable() const
 {
-    const qint64 queued = m_port.isOpen() ? m_port.bytesAvailable() : 0;
+    const qint64 queued = lineOpen() ? m_line->bytesAvailable() : 0;
     return static_cast<std::size_t>(m_tail.size() + queued);
 }
 
@@ -70,9 +61,9 @@ std::vector<std::uint8_t> SerialPort::readStep(std::size_t capacity)
         std::copy_n(m_tail.constData(), got, reinterpret_cast<char*>(bytes.data()));
         m_tail.remove(0, static_cast<qsizetype>(got));
     }
-    if (got < want && m_port.isOpen()) {
-        const qint64 n = m_port.read(reinterpret_cast<char*>(bytes.data() + got),
-                                     static_cast<qint64>(want - got));
+    if (got < want && lineOpen()) {
+        const qint64 n = m_line->read(reinterpret_cast<char*>(bytes.data() + got),
+                                      static_cast<qint64>(want - got));
         if (n > 0)
             got += static_cast<std::size_t>(n);
     }
@@ -86,13 +77,7 @@ bool SerialPort::write(std::span<const std::uint8_t> bytes)
 {
     if (!isOpen())
         return false;
-    const auto size = static_cast<qint64>(bytes.size());
-    if (m_port.write(reinterpret_cast<const char*>(bytes.data()), size) != size)
-        return false;
-    // Push what the driver takes now; the rest leaves from the event loop. Waiting for
-    // the write here would let readyRead run inside the caller.
-    m_port.flush();
-    return true;
+    return m_line->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
 }
 
 void SerialPort::onReadyRead()
@@ -112,21 +97,32 @@ void SerialPort::scheduleDataReady()
     });
 }
 
-void SerialPort::onError(QSerialPort::SerialPortError error)
+void SerialPort::retireLine()
 {
-    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+    if (!m_line)
         return;
-    if (!m_port.isOpen())
+    m_line->close();
+    disconnect(m_line.get(), nullptr, this, nullptr);
+    // This may run inside one of the line's own signals: the line is deleted from the
+    // event loop, never while it may still be emitting.
+    m_retired.push_back(std::move(m_line));
+    QTimer::singleShot(0, this, [this] { m_retired.clear(); });
+}
+
+void SerialPort::onLineFailed(const QString& reason)
+{
+    if (!lineOpen())
         return;
-    // QSerialPort keeps its read notifier armed after a failed read and would report the
-    // same error again at every turn of the event loop; close the port now.
-    // The error text QSerialPort keeps is often stale after a hang-up; say what happened.
-    const QString reason = error == QSerialPort::ResourceError
-                               ? QStringLiteral("the line was closed or the device removed")
-                               : QStringLiteral("the line could not be read");
-    m_tail += m_port.readAll();
-    m_port.close();
-    m_port.clearError();
+    // A real port keeps its read notifier armed after a failed read and would report the
+    // same error again at every turn of the event loop; close the line now, keeping what
+    // had arrived. The line goes once the event loop is back, not inside its own signal.
+    const qint64 queued = m_line->bytesAvailable();
+    if (queued > 0) {
+        QByteArray rest(static_cast<qsizetype>(queued), Qt::Uninitialized);
+        const qint64 n = m_line->read(rest.data(), queued);
+        m_tail += rest.left(static_cast<qsizetype>(std::max<qint64>(n, 0)));
+    }
+    retireLine();
     m_running = kRunningNone;
     const QString path = m_path;
     m_portNumber = 0;

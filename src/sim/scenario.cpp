@@ -7,6 +7,7 @@
 #include <set>
 
 #include "orv/survey/error.h"
+#include "orv/survey/local_time.h"
 
 namespace orv::sim {
 namespace {
@@ -138,10 +139,8 @@ CivilTime CivilFromSeconds(DeviceSeconds s)
 
 DeviceSeconds HostLocalNow()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm lt{};
-    localtime_r(&now, &lt);
-    return SecondsFromCivil({lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec});
+    const CivilTime lt = LocalCivilNow();
+    return SecondsFromCivil({lt.year, lt.month, lt.day, lt.hour, lt.minute, lt.second});
 }
 
 std::vector<StationPlan> BuiltInWellPath()

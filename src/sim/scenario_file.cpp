@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -166,7 +167,8 @@ ScenarioParams ParseScenario(std::string_view text)
 
 ScenarioParams LoadScenarioFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    // The name is UTF-8 text; a path made from it names the same file on every system.
+    std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
     if (!in) throw Error(ErrorKind::Io, "cannot open scenario file " + path);
     std::ostringstream text;
     text << in.rdbuf();

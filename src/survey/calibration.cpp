@@ -1,6 +1,7 @@
 #include "orv/survey/calibration.h"
 
 #include <cmath>
+#include <limits>
 
 #include "orv/survey/angles.h"
 #include "orv/survey/byte_io.h"
@@ -167,6 +168,11 @@ void ComputeSample(const CalibrationSet& cal, SensorSample& s)
     const float h = gx * gx + gy * gy;
     const float p = gx * mx + gy * my;
 
+    // The azimuth's arctangent is taken in the x87 extended format, as the instrument's
+    // software does; a compiler whose long double is plain double (MSVC) or a 128-bit
+    // format would round some azimuths differently.
+    static_assert(std::numeric_limits<long double>::digits == 64,
+                  "the azimuth needs the 80-bit extended long double (GCC or Clang on x86)");
     const float aziY = (gy * mx - gx * my) * gt;
     const float aziX = h * mz - p * gz;
     const float azi = static_cast<float>(-std::atan2(static_cast<long double>(aziY), static_cast<long double>(aziX)));

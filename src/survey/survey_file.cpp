@@ -1,11 +1,6 @@
 #include "orv/survey/survey_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -45,31 +40,22 @@ private:
 
 class FileSource {
 public:
-    FileSource(int fd, std::uint64_t size) : m_fd(fd), m_remaining(size) {}
+    explicit FileSource(InputFile& file) : m_file(file), m_remaining(file.size()) {}
     std::uint64_t remaining() const { return m_remaining; }
-    int ioError() const { return m_ioError; }
 
     bool take(std::size_t n, std::span<const std::uint8_t>& out)
     {
         if (n > m_remaining) return false;
         m_buffer.resize(n);
-        std::size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::read(m_fd, m_buffer.data() + got, n - got);
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0) m_ioError = errno;
-            if (r <= 0) return false;  // error, or the file shrank while being read
-            got += static_cast<std::size_t>(r);
-        }
+        if (!m_file.read(m_buffer)) return false;  // error, or the file shrank while being read
         m_remaining -= n;
         out = std::span<const std::uint8_t>(m_buffer.data(), n);
         return true;
     }
 
 private:
-    int m_fd;
+    InputFile& m_file;
     std::uint64_t m_remaining;
-    int m_ioError = 0;
     std::vector<std::uint8_t> m_buffer;
 };
 
@@ -228,17 +214,11 @@ std::optional<Error> DeserializeSurvey(std::span<const std::uint8_t> image, Surv
 
 std::optional<Error> LoadSurveyFile(const std::filesystem::path& path, Survey& out)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return Error(ErrorKind::Io, "Cannot open " + path.string() + ": " + ErrnoText(errno));
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return Error(ErrorKind::Io, "Cannot read " + path.string() + ": " + ErrnoText(errno));
-    if (S_ISDIR(info.st_mode)) return Error(ErrorKind::Io, "Cannot open " + path.string() + ": it is a folder");
-
-    FileSource src(fd.get(), static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)));
+    InputFile file;
+    if (auto error = file.open(path)) return error;
+    FileSource src(file);
     auto error = Parse(src, out);
-    if (error && src.ioError() != 0)
-        return Error(ErrorKind::Io, "Cannot read " + path.string() + ": " + ErrnoText(src.ioError()));
+    if (error && file.ioError()) return file.ioError();
     return error;
 }
 
@@ -254,12 +234,12 @@ std::optional<Error> SaveSurveyFile(const std::filesystem::path& path, const Sur
         survey.wellNo.size() > kMaxCount || survey.probeNo.size() > kMaxCount)
         return Error(ErrorKind::TooLarge, "The survey is too large for a survey file.");
 
-    return WriteFileAtomically(path, SerializeSurvey(survey));
+    return ReplaceFileContents(path, SerializeSurvey(survey));
 }
 
 bool HasSurveyFileExtension(const std::filesystem::path& path)
 {
-    const std::string name = path.filename().string();
+    const std::string name = PathText(path.filename());
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || name.size() - dot != 4) return false;
     const std::string_view ext = std::string_view(name).substr(dot + 1);

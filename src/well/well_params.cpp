@@ -1,9 +1,5 @@
 #include "orv/well/well_params.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -270,27 +266,17 @@ std::optional<Error> ParseWellParameters(const std::string& text, WellParameters
 
 std::optional<Error> LoadWellParameters(const std::filesystem::path& path, WellParameters& out)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) return Error(ErrorKind::Io, "No well-parameter file " + path.filename().string());
-        return Error(ErrorKind::Io, "Cannot open " + path.string() + ": " + ErrnoText(errno));
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return Error(ErrorKind::Io, "Cannot read " + path.string() + ": " + ErrnoText(errno));
-    if (!S_ISREG(info.st_mode) || info.st_size > kMaxFileSize)
-        return Damaged(path.filename().string() + " is not a well-parameter file");
-    std::string text;
-    char block[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return Error(ErrorKind::Io, "Cannot read " + path.string() + ": " + ErrnoText(errno));
-        if (n == 0) break;
-        text.append(block, std::size_t(n));
-        if (text.size() > std::size_t(kMaxFileSize))
-            return Damaged(path.filename().string() + " is not a well-parameter file");
-    }
+    std::error_code status;
+    if (!std::filesystem::exists(path, status) && !status)
+        return Error(ErrorKind::Io, "No well-parameter file " + PathText(path.filename()));
+    InputFile file;
+    if (auto error = file.open(path)) return error;
+    if (file.size() > std::uint64_t(kMaxFileSize))
+        return Damaged(PathText(path.filename()) + " is not a well-parameter file");
+    std::string text(std::size_t(file.size()), '\0');
+    if (!file.read(std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size())))
+        return file.ioError() ? *file.ioError()
+                              : Damaged(PathText(path.filename()) + " is not a well-parameter file");
     if (auto error = ParseWellParameters(text, out))
         return Error(error->kind(), path.filename().string() + ": " + error->message());
     return std::nullopt;
@@ -300,7 +286,7 @@ std::optional<Error> SaveWellParameters(const std::filesystem::path& path, const
 {
     if (auto error = ValidateWellParameters(params)) return error;
     const std::string text = SerializeWellParameters(params);
-    return WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return ReplaceFileContents(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace orv::well

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "orv/survey/byte_io.h"
@@ -69,13 +71,25 @@ Survey SampleSurvey()
     return s;
 }
 
+// The survey of the stored fixture: its texts hold the bytes that text-mode file access
+// would change (CR, LF, and 0x1A, which ends a text-mode read on Windows).
+Survey FixtureSurvey()
+{
+    Survey s = SampleSurvey();
+    s.rigNo = u"R-7\r\n\x1a\n";
+    return s;
+}
+
 class TempDir : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/orv-survey-file-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        dir = name;
+        std::random_device random;
+        for (int attempt = 0; attempt < 16 && dir.empty(); ++attempt) {
+            const fs::path name = fs::temp_directory_path() / ("orv-survey-file-" + std::to_string(random()));
+            if (fs::create_directory(name)) dir = name;
+        }
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -260,3 +274,88 @@ TEST(SurveyFile, ExtensionIsDvmInAnyCase)
     for (const char* no : {"a.txt", "a.DVMX", "a", "DVM", "a.DV", "a.DVM/", "a.dvm.bak"})
         EXPECT_FALSE(HasSurveyFileExtension(no)) << no;
 }
+
+// The file written here and the one stored beside the tests (written on Linux) are the
+// same byte for byte, whatever system runs the tests.
+TEST_F(TempDir, SavedFileEqualsTheStoredFixture)
+{
+    const fs::path fixture = fs::path(ORV_SURVEY_FIXTURES) / "sample.DVM";
+    const Bytes expected = ReadBytes(fixture);
+    ASSERT_EQ(expected, SerializeSurvey(FixtureSurvey()));
+
+    const fs::path target = dir / "sample.DVM";
+    ASSERT_FALSE(SaveSurveyFile(target, FixtureSurvey()));
+    EXPECT_EQ(ReadBytes(target), expected);
+
+    Survey loaded;
+    ASSERT_FALSE(LoadSurveyFile(fixture, loaded));
+    EXPECT_EQ(loaded.rigNo, FixtureSurvey().rigNo);
+    EXPECT_EQ(SerializeSurvey(loaded), expected);
+}
+
+TEST_F(TempDir, NamesOutsideAsciiAreKept)
+{
+    const fs::path target = dir / fs::path(u8"井 Ω-1.DVM");
+    ASSERT_FALSE(SaveSurveyFile(target, SampleSurvey()));
+    ASSERT_FALSE(SaveSurveyFile(target, FixtureSurvey()));  // and replaced
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<fs::path>{target.filename()});
+    EXPECT_TRUE(HasSurveyFileExtension(target));
+
+    Survey loaded;
+    ASSERT_FALSE(LoadSurveyFile(target, loaded));
+    EXPECT_EQ(SerializeSurvey(loaded), SerializeSurvey(FixtureSurvey()));
+
+    // Messages name the file in UTF-8.
+    const auto missing = LoadSurveyFile(dir / fs::path(u8"无-2.DVM"), loaded);
+    ASSERT_TRUE(missing);
+    EXPECT_NE(missing->message().find("无-2.DVM"), std::string::npos) << missing->message();
+}
+
+#ifdef _WIN32
+// Another program holding the file open without sharing it: the save and the load report
+// it after a short wait, the file and the folder stay as they were, and once the file is
+// released the save goes through.
+TEST_F(TempDir, FileHeldByAnotherProgramIsReportedAndKept)
+{
+    const fs::path target = dir / "held.DVM";
+    WriteBytes(target, Bytes{1, 2, 3});
+    const HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto saveError = SaveSurveyFile(target, SampleSurvey());
+    Survey loaded;
+    const auto loadError = LoadSurveyFile(target, loaded);
+    CloseHandle(held);
+
+    ASSERT_TRUE(saveError);
+    EXPECT_EQ(saveError->kind(), ErrorKind::Io);
+    ASSERT_TRUE(loadError);
+    EXPECT_EQ(loadError->kind(), ErrorKind::Io);
+    EXPECT_EQ(ReadBytes(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    ASSERT_FALSE(SaveSurveyFile(target, SampleSurvey()));
+    EXPECT_EQ(ReadBytes(target), SerializeSurvey(SampleSurvey()));
+}
+
+// A replaced file keeps its attributes; a read-only file is not replaced.
+TEST_F(TempDir, ReplacedFileKeepsItsAttributes)
+{
+    const fs::path target = dir / "hidden.DVM";
+    ASSERT_FALSE(SaveSurveyFile(target, SampleSurvey()));
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_FALSE(SaveSurveyFile(target, FixtureSurvey()));
+    EXPECT_NE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(ReadBytes(target), SerializeSurvey(FixtureSurvey()));
+
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    const auto error = SaveSurveyFile(target, SampleSurvey());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ErrorKind::Io);
+    EXPECT_EQ(ReadBytes(target), SerializeSurvey(FixtureSurvey()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#endif

@@ -1,8 +1,8 @@
 #pragma once
 // The numbered list of serial ports: COM n is the n-th entry. The list holds the ports
 // named on the command line (--port, repeatable), then those in ORV_SERIAL_PORTS
-// (separated by ':'), then the system's serial ports in name order. A path listed twice
-// keeps its first number.
+// (separated by ':', on Windows by ';'), then the system's serial ports in name order. A
+// path listed twice keeps its first number.
 
 #include <span>
 #include <string>

@@ -1,19 +1,22 @@
 #pragma once
 // The serial line to the probe and the Synchronizer: one port at 9600 8N1 over
-// QSerialPort. The port's readyRead is the receive notification; the consumer takes
+// QSerialPort, or over the line a factory makes for its path (a device simulated in this
+// process). The line's readyRead is the receive notification; the consumer takes
 // the queued bytes in receive steps of at most 64 bytes and gets one notification per
 // step still due. When the line goes away (device unplugged, pseudo-terminal closed)
 // the port is closed at once and the loss is signalled once; bytes that had already
 // arrived are still handed out by the following receive steps.
 
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
+
+#include "orv/device/byte_line.h"
 
 namespace orv::device {
 
@@ -36,6 +39,10 @@ public:
     // Closes the port; without an open port it only resets the state.
     void Close();
 
+    // Lines for the paths that are not serial ports of this machine; used from the next
+    // Open on.
+    void setLineFactory(LineFactory factory) { m_lineFactory = std::move(factory); }
+
     bool isOpen() const { return m_running == kRunningOpen; }
     int portNumber() const { return m_portNumber; }
     QString path() const { return m_path; }
@@ -57,10 +64,14 @@ signals:
 
 private:
     void onReadyRead();
-    void onError(QSerialPort::SerialPortError error);
+    void onLineFailed(const QString& reason);
     void scheduleDataReady();
+    bool lineOpen() const { return m_line && m_line->isOpen(); }
+    void retireLine();
 
-    QSerialPort m_port;
+    LineFactory m_lineFactory;
+    std::unique_ptr<ByteLine> m_line;
+    std::vector<std::unique_ptr<ByteLine>> m_retired;  // closed, deleted from the event loop
     QString m_path;
     int m_portNumber = 0;
     std::uint8_t m_running = kRunningNone;
