@@ -190,6 +190,8 @@ public:
     int rowCount = 0;      // rows of the list as the host would keep them
     int syncRowCount = 0;
     std::pair<int, int> delaySetting{-1, -1};
+    std::vector<ReadOutcome> outcomes;
+    std::size_t messagesAtReadEnd = 0;  // messages shown before the last readEnded
 
     void writeBytes(std::span<const std::uint8_t> bytes) override { writes.emplace_back(bytes.begin(), bytes.end()); }
     bool isPortOpen() const override { return portOpen; }
@@ -235,6 +237,11 @@ public:
     void rebuildList() override { docEvents.push_back("rebuild"); }
     void probeNumberChanged() override { docEvents.push_back("probeNo"); }
     void delaySettingChanged(int d, int i) override { delaySetting = {d, i}; }
+    void readEnded(const ReadOutcome& o) override
+    {
+        outcomes.push_back(o);
+        messagesAtReadEnd = messages.size();
+    }
 
     bool running(int id) const { return timers.count(id) != 0; }
     // Command codes written, in order (byte 8 of each frame).
