@@ -128,6 +128,7 @@ void LinkEngine::onReplyTimeout()
         }
     }
     const bool reading = m_readChain != ReadChain::None || m_readPending;
+    ReadOutcome outcome = outcomeOf(ReadEnd::TimedOut);
     m_stream = Stream::None;
     m_paramsForRealTime = false;
     // The request that went unanswered is over: a late information reply (say to a later
@@ -135,7 +136,6 @@ void LinkEngine::onReplyTimeout()
     m_readPending = false;
     m_infoPending = false;
     if (reading) {
-        ReadOutcome outcome = outcomeOf(ReadEnd::TimedOut);
         outcome.message = std::string(kTimeoutText);
         endRead(std::move(outcome));
         return;

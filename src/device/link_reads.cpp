@@ -126,7 +126,24 @@ ReadOutcome LinkEngine::outcomeOf(ReadEnd end) const
         if (o.received < o.announced) o.firstMissing = firstMissingIndex();
     }
     o.repeats = m_repeats;
+    if (end == ReadEnd::TimedOut || end == ReadEnd::LineLost) o.waitingFor = waitingForText();
     return o;
+}
+
+std::string LinkEngine::waitingForText() const
+{
+    switch (m_stream) {
+    case Stream::ParamBlocks: return "the calibration blocks";
+    case Stream::ToolFace: return "the tool-face offset";
+    case Stream::HistoryCount:
+        return m_attemptHeard ? "the record count (records came without it)" : "the record count";
+    case Stream::History: return "the remaining records";
+    case Stream::SyncCount:
+        return m_attemptHeard ? "the station count (stations came without it)" : "the station count";
+    case Stream::SyncRecords: return "the remaining stations";
+    case Stream::None: break;
+    }
+    return m_readChain == ReadChain::Probe ? "the probe information" : "a reply";
 }
 
 void LinkEngine::endRead(ReadOutcome outcome)

@@ -165,6 +165,7 @@ void LinkEngine::onHistory(std::span<const std::uint8_t> frame)
 
     // A record that comes before its count (the count frame was lost) is neither a count
     // nor a record of this read.
+    if (m_stream == Stream::HistoryCount) m_attemptHeard = true;
     if (m_stream != Stream::History || !HoldsUpTo(frame, 37)) return;
     const std::uint32_t index = Field<std::uint32_t>(frame, 9);
     if (static_cast<std::int64_t>(index) >= m_probeRecordCount) return;  // beyond the announced count

@@ -239,6 +239,7 @@ TEST_F(LinkIntegrityTest, ALostCountKeepsTheSurveyAndEndsInATimeOut)
     EXPECT_EQ(host.messageTexts().back(), "Connection Timeout!");
     EXPECT_EQ(host.outcomes.back().end, ReadEnd::TimedOut);
     EXPECT_FALSE(host.outcomes.back().countReceived);
+    EXPECT_EQ(host.outcomes.back().waitingFor, "the record count (records came without it)");
     EXPECT_EQ(doc.records.size(), before);
     EXPECT_FALSE(engine.readInProgress());
 }

@@ -94,6 +94,7 @@ struct ReadOutcome {
     std::int64_t firstMissing = -1;  // first record or station index not received, -1 if none
     int missingBlock = -1;       // first calibration block not received, -1 if none
     int repeats = 0;             // requests sent again during the read (0x31 or READ)
+    std::string waitingFor;      // what the read was waiting for when it timed out or the line went
     std::string message;         // what the operator was shown for it ("" when complete)
 
     bool complete() const { return end == ReadEnd::Complete; }
@@ -214,6 +215,8 @@ public:
     bool readInProgress() const { return m_readChain != ReadChain::None; }
     // The last read, or the request that was to start it, ended without every record.
     bool lastReadIncomplete() const { return m_lastReadIncomplete; }
+    // Records or stations the read in progress announced (0 before its count).
+    std::size_t announcedCount() const { return m_readChain != ReadChain::None && m_countReceived ? m_announced : 0; }
     // How the last read ended; empty while none has ended yet.
     const std::optional<ReadOutcome>& lastReadOutcome() const { return m_lastOutcome; }
     // The calibration in use was read from the probe in the current READ PROBE or real-time start.
@@ -256,6 +259,7 @@ private:
     bool paramStreamEnded();
     void syncStreamEnded();
     ReadOutcome outcomeOf(ReadEnd end) const;
+    std::string waitingForText() const;
     void endRead(ReadOutcome outcome);
     void matchAndRebuild();
     void stopClearAnimation();
