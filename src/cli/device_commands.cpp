@@ -212,7 +212,8 @@ struct ReadResult {
     std::optional<device::ReadOutcome> outcome;
     bool lost = false;
     bool deadlinePassed = false;
-    std::size_t announced = 0;
+    std::size_t announced = 0;  // when no outcome came: what the read in progress had announced
+    std::size_t received = 0;   // and received
     double deadlineSeconds = 0;
 
     bool complete() const { return outcome && outcome->complete(); }
@@ -328,6 +329,7 @@ public:
         result.lost = m_lost && !m_outcome;
         result.deadlinePassed = !m_outcome && !m_lost;
         result.announced = engine().announcedCount();
+        result.received = engine().receivedCount();
         result.deadlineSeconds = deadline.limitSeconds();
         return result;
     }
@@ -435,7 +437,7 @@ std::string ReadFailure(const ReadResult& r, const std::string& what, const std:
                                   : what + " did not finish within " + FormatSeconds(r.deadlineSeconds) +
                                         " s (--deadline)";
         if (r.announced != 0)
-            text += "; " + std::to_string(r.announced) + " " + items + " had been announced";
+            text += "; " + std::to_string(r.received) + " of " + std::to_string(r.announced) + " " + items + " received";
         return text;
     }
     const device::ReadOutcome& o = *r.outcome;

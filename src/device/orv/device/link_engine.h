@@ -217,6 +217,8 @@ public:
     bool lastReadIncomplete() const { return m_lastReadIncomplete; }
     // Records or stations the read in progress announced (0 before its count).
     std::size_t announcedCount() const { return m_readChain != ReadChain::None && m_countReceived ? m_announced : 0; }
+    // Distinct records or stations of that announcement received so far.
+    std::size_t receivedCount() const { return announcedCount() != 0 ? m_indicesReceived.size() : 0; }
     // How the last read ended; empty while none has ended yet.
     const std::optional<ReadOutcome>& lastReadOutcome() const { return m_lastOutcome; }
     // The calibration in use was read from the probe in the current READ PROBE or real-time start.
