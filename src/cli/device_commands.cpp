@@ -488,18 +488,27 @@ void SavePartial(DeviceSession& s, const std::string& output)
         SaveChecked(s, output);
 }
 
-int RunProbeRead(DeviceSession& s, const std::string& output, ReadDeadline& deadline)
+// READ PROBE to its end. False when the probe holds no records (the operator has been
+// told); a read that ends incomplete saves its intact records and throws.
+bool ReadProbe(DeviceSession& s, const std::string& output, ReadDeadline& deadline)
 {
     s.engine().probeReadProbe();
     const ReadResult r = s.waitForRead(deadline);
     if (r.noData()) {
         s.log(r.outcome->message);
-        return 1;  // nothing to save
+        return false;
     }
     if (!r.complete()) {
         SavePartial(s, output);
         throw CommandError(ReadFailure(r, "the probe read", "records"));
     }
+    return true;
+}
+
+int RunProbeRead(DeviceSession& s, const std::string& output, ReadDeadline& deadline)
+{
+    if (!ReadProbe(s, output, deadline))
+        return 1;  // nothing to save
     SaveChecked(s, output);
     PrintLine("records: " + std::to_string(s.survey().records.size()));
     return 0;
@@ -521,16 +530,8 @@ int RunSyncRead(DeviceSession& s, ReadDeadline& deadline)
 
 int RunSurvey(DeviceSession& s, const std::string& output, ReadDeadline& deadline)
 {
-    s.engine().probeReadProbe();
-    const ReadResult probe = s.waitForRead(deadline);
-    if (probe.noData()) {
-        s.log(probe.outcome->message);
+    if (!ReadProbe(s, output, deadline))
         return 1;  // nothing to save
-    }
-    if (!probe.complete()) {
-        SavePartial(s, output);
-        throw CommandError(ReadFailure(probe, "the probe read", "records"));
-    }
     s.engine().syncRead();
     const ReadResult sync = s.waitForRead(deadline);
     if (sync.noData())

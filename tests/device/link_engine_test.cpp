@@ -12,17 +12,6 @@ using namespace orv::device::fixtures;
 
 namespace {
 
-const CivilTime kT0{2024, 3, 15, 10, 20, 30};
-
-CivilTime At(int secondsAfterT0)
-{
-    CivilTime t = kT0;
-    t.second += secondsAfterT0;
-    t.minute += t.second / 60;
-    t.second %= 60;
-    return t;
-}
-
 class LinkEngineTest : public ::testing::Test {
 public:
     Survey doc;

@@ -19,6 +19,18 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline std::uint8_t Bcd(int v) { return static_cast<std::uint8_t>(IntToBcd(v)); }
 
+inline const CivilTime kT0{2024, 3, 15, 10, 20, 30};
+
+// kT0 plus up to an hour.
+inline CivilTime At(int secondsAfterT0)
+{
+    CivilTime t = kT0;
+    t.second += secondsAfterT0;
+    t.minute += t.second / 60;
+    t.second %= 60;
+    return t;
+}
+
 inline Bytes InfoReply(const std::string& probeNo, std::int32_t stored, std::int16_t delay, std::int16_t interval,
                        std::uint16_t voltageX10)
 {

@@ -16,16 +16,6 @@ using namespace orv::device::fixtures;
 
 namespace {
 
-const CivilTime kT0{2024, 3, 15, 10, 20, 30};
-
-CivilTime At(int secondsAfterT0)
-{
-    CivilTime t = kT0;
-    t.minute += secondsAfterT0 / 60;
-    t.second += secondsAfterT0 % 60;
-    return t;
-}
-
 std::array<std::uint8_t, SurveyRecord::kImageSize> Image(const SurveyRecord& r)
 {
     std::array<std::uint8_t, SurveyRecord::kImageSize> out{};

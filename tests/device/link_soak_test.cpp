@@ -91,16 +91,6 @@ private:
     std::map<int, double> m_timers;
 };
 
-using Image = std::array<std::uint8_t, SurveyRecord::kImageSize>;
-
-Image ImageOf(SurveyRecord r, bool withoutSelection)
-{
-    if (withoutSelection) r.selected = r.matched = 0;
-    Image out{};
-    r.encode(out);
-    return out;
-}
-
 bool SameStations(const std::vector<SyncRecord>& a, const std::vector<SyncRecord>& b)
 {
     if (a.size() != b.size()) return false;
@@ -152,25 +142,6 @@ SessionResult RunSession(const sim::Scenario& scenario, const sim::FaultPlan& pl
     return result;
 }
 
-// Every record held also stands, in the same order, in the clean read.
-bool IntactSubsequence(const std::vector<SurveyRecord>& held, const std::vector<SurveyRecord>& clean)
-{
-    std::size_t at = 0;
-    for (const SurveyRecord& r : held) {
-        const Image want = ImageOf(r, true);
-        while (at < clean.size() && ImageOf(clean[at], true) != want) ++at;
-        if (at == clean.size()) return false;
-        ++at;
-    }
-    return true;
-}
-
-std::uint64_t EnvNumber(const char* name, std::uint64_t fallback)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
-}
-
 TEST(LinkSoakTest, RandomLineFaultsNeverGiveWrongDataOrAHang)
 {
     const sim::Scenario scenario = sim::BuildScenario({});
@@ -180,8 +151,8 @@ TEST(LinkSoakTest, RandomLineFaultsNeverGiveWrongDataOrAHang)
     ASSERT_FALSE(clean.survey.syncRecords.empty());
 
     const soak::SurveyFrames frames{scenario.history.size(), scenario.syncMarks.size()};
-    const std::uint64_t replay = EnvNumber("ORV_SOAK_SEED", 0);
-    const std::uint64_t sessions = replay ? 1 : EnvNumber("ORV_SOAK_SESSIONS", 400);
+    const std::uint64_t replay = soak::EnvNumber("ORV_SOAK_SEED", 0);
+    const std::uint64_t sessions = replay ? 1 : soak::EnvNumber("ORV_SOAK_SESSIONS", 400);
     std::map<FaultKind, std::array<int, 4>> table;
     for (std::uint64_t n = 0; n < sessions; ++n) {
         const soak::Session session = soak::MakeSession(replay ? replay : 1000 + n, frames);
@@ -194,11 +165,11 @@ TEST(LinkSoakTest, RandomLineFaultsNeverGiveWrongDataOrAHang)
         if (r.probeComplete && r.syncComplete) {
             ASSERT_EQ(got.records.size(), clean.survey.records.size());
             for (std::size_t i = 0; i < got.records.size(); ++i)
-                ASSERT_EQ(ImageOf(got.records[i], false), ImageOf(clean.survey.records[i], false)) << "record " << i;
+                ASSERT_EQ(soak::ImageOf(got.records[i], false), soak::ImageOf(clean.survey.records[i], false)) << "record " << i;
             ASSERT_TRUE(SameStations(got.syncRecords, clean.survey.syncRecords));
             continue;
         }
-        ASSERT_TRUE(IntactSubsequence(got.records, clean.survey.records)) << "a record that is not the probe's";
+        ASSERT_TRUE(soak::IntactSubsequence(got.records, clean.survey.records)) << "a record that is not the probe's";
         if (r.probeComplete) {
             ASSERT_EQ(got.records.size(), clean.survey.records.size());
         }
@@ -207,14 +178,15 @@ TEST(LinkSoakTest, RandomLineFaultsNeverGiveWrongDataOrAHang)
     }
 
     std::cout << "soak outcomes over " << sessions << " sessions (engine, virtual time):\n";
-    std::cout << "  fault      clean  recovered  incomplete  timeout\n";
+    std::cout << "  fault    ";
+    for (const char* name : kEndingNames) std::cout << " | " << name;
+    std::cout << "\n";
     for (const auto& [kind, counts] : table) {
         char line[96];
-        std::snprintf(line, sizeof line, "  %-9s %6d %10d %11d %8d\n", soak::KindName(kind), counts[0], counts[1],
-                      counts[2], counts[3]);
+        std::snprintf(line, sizeof line, "  %-9s | %5d | %18d | %10d | %7d\n", soak::KindName(kind), counts[0],
+                      counts[1], counts[2], counts[3]);
         std::cout << line;
     }
-    (void)kEndingNames;
 }
 
 }  // namespace

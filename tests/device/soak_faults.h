@@ -1,12 +1,17 @@
 #pragma once
 // Random line faults for the soak tests: one seed gives one fault plan, so a failing
-// session can be replayed from the seed it prints.
+// session can be replayed from the seed it prints. And the check of what a read that
+// did not end complete may leave behind.
 
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "orv/sim/fault_plan.h"
+#include "orv/survey/records.h"
 
 namespace orv::device::soak {
 
@@ -105,6 +110,38 @@ inline Session MakeSession(std::uint64_t seed, const SurveyFrames& f)
         break;
     }
     return s;
+}
+
+using RecordImage = std::array<std::uint8_t, SurveyRecord::kImageSize>;
+
+// The record's bytes; without its selection, for comparing reads before and after matching.
+inline RecordImage ImageOf(SurveyRecord r, bool withoutSelection)
+{
+    if (withoutSelection) r.selected = r.matched = 0;
+    RecordImage out{};
+    r.encode(out);
+    return out;
+}
+
+// Every record held also stands, in the same order, in the clean read: nothing was made
+// up, computed wrongly or taken twice.
+inline bool IntactSubsequence(const std::vector<SurveyRecord>& held, const std::vector<SurveyRecord>& clean)
+{
+    std::size_t at = 0;
+    for (const SurveyRecord& r : held) {
+        const RecordImage want = ImageOf(r, true);
+        while (at < clean.size() && ImageOf(clean[at], true) != want) ++at;
+        if (at == clean.size()) return false;
+        ++at;
+    }
+    return true;
+}
+
+// A number from the environment (ORV_SOAK_SEED and the like), else the fallback.
+inline std::uint64_t EnvNumber(const char* name, std::uint64_t fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
 }
 
 }  // namespace orv::device::soak

@@ -54,38 +54,10 @@ void Start(CliSession& run, const QString& file)
                        {"--port", QString::fromStdString(run.line->path()), "survey", "-o", file});
 }
 
-using Image = std::array<std::uint8_t, SurveyRecord::kImageSize>;
-
-Image Unselected(SurveyRecord r)
-{
-    r.selected = r.matched = 0;
-    Image out{};
-    r.encode(out);
-    return out;
-}
-
-bool IntactSubsequence(const std::vector<SurveyRecord>& held, const std::vector<SurveyRecord>& clean)
-{
-    std::size_t at = 0;
-    for (const SurveyRecord& r : held) {
-        const Image want = Unselected(r);
-        while (at < clean.size() && Unselected(clean[at]) != want) ++at;
-        if (at == clean.size()) return false;
-        ++at;
-    }
-    return true;
-}
-
 QByteArray ReadAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-std::uint64_t EnvNumber(const char* name, std::uint64_t fallback)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
 }
 
 // The cause a failed session named, for the table.
@@ -115,8 +87,8 @@ TEST(CliSoakTest, RandomLineFaultsEndInTheCleanFileOrAReason)
     const soak::SurveyFrames frames{clean.line->scenario().history.size(), clean.line->scenario().syncMarks.size()};
     clean.line.reset();
 
-    const std::uint64_t replay = EnvNumber("ORV_SOAK_SEED", 0);
-    const std::uint64_t sessions = replay ? 1 : EnvNumber("ORV_CLI_SOAK_SESSIONS", 48);
+    const std::uint64_t replay = soak::EnvNumber("ORV_SOAK_SEED", 0);
+    const std::uint64_t sessions = replay ? 1 : soak::EnvNumber("ORV_CLI_SOAK_SESSIONS", 48);
     std::map<FaultKind, std::map<std::string, int>> table;
     for (std::uint64_t first = 0; first < sessions; first += kParallel) {
         std::vector<CliSession> runs(static_cast<std::size_t>(std::min<std::uint64_t>(kParallel, sessions - first)));
@@ -150,7 +122,7 @@ TEST(CliSoakTest, RandomLineFaultsEndInTheCleanFileOrAReason)
             if (!QFile::exists(run.file)) continue;
             Survey partial;
             ASSERT_FALSE(LoadSurveyFile(run.file.toStdString(), partial).has_value()) << err;
-            ASSERT_TRUE(IntactSubsequence(partial.records, cleanSurvey.records)) << "a saved record is not the probe's";
+            ASSERT_TRUE(soak::IntactSubsequence(partial.records, cleanSurvey.records)) << "a saved record is not the probe's";
             EXPECT_TRUE(partial.syncRecords.empty()) << "stations saved from a failed read";
             for (const SurveyRecord& r : partial.records) ASSERT_EQ(r.matched, 0);
         }
