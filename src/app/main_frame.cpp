@@ -28,6 +28,7 @@
 #include "corv_app.h"
 #include "corv_doc.h"
 #include "customize_dlg.h"
+#include "export_txt_commands.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/data_modify_dlg.h"
 #include "dialogs/depth_calc_dlg.h"
@@ -182,10 +183,10 @@ void CMainFrame::createActions()
     addCommand(ID_FILE_SAVE, &CMainFrame::OnFileSave);
     addCommand(ID_FILE_SAVE_AS, &CMainFrame::OnFileSave);
     addCommand(ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup);
-    // The exports arrive with the export module.
-    for (int id : {ID_EXPORT_TXT, ID_EXPORT_EXCEL})
-        addCommand(id, nullptr)->setEnabled(false);
+    // The Excel export arrives with the workbook module.
+    addCommand(ID_EXPORT_EXCEL, nullptr)->setEnabled(false);
     for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) addCommand(id, nullptr);  // wired by PrintCommands
+    m_exportTxt = new ExportTxtCommand(*this, *addCommand(ID_EXPORT_TXT, nullptr));
     addCommand(ID_APP_EXIT, nullptr);
     connect(action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
     for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})

@@ -31,6 +31,7 @@ class CDepthCalcDlg;
 class CORVDoc;
 class CWellInputDlg;
 class PrintCommands;
+class ExportTxtCommand;
 class RecentFileList;
 class StatusPanes;
 
@@ -166,6 +167,7 @@ private:
     std::map<int, QAction*> m_actions;
     FileChooser m_chooseFile;
     std::unique_ptr<PrintCommands> m_print;  // printing, preview and the PDF report
+    ExportTxtCommand* m_exportTxt = nullptr;
 };
 
 }  // namespace orv::app

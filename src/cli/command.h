@@ -34,5 +34,6 @@ std::span<const Command> FileCommands();     // info, list, edit
 std::span<const Command> ComputeCommands();  // compute
 std::span<const Command> WellCommands();     // path, qc
 std::span<const Command> GeomagCommands();   // geomag
+std::span<const Command> TextExportCommands();  // export-txt
 
 }  // namespace orv::cli

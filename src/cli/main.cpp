@@ -24,6 +24,7 @@ constexpr std::span<const Command> (*kGroups[])() = {
     &orv::cli::DeviceCommands,
     &orv::cli::ReportCommands,
     &orv::cli::GeomagCommands,
+    &orv::cli::TextExportCommands,
 };
 
 const Command* FindCommand(std::string_view name)
