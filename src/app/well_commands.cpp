@@ -234,6 +234,7 @@ void WellCommands::onDocumentOpened(const QString& surveyPath)
         m_frame.SetStatusText(QStringLiteral("Well parameters read from %1").arg(QString::fromStdU16String(file.filename().u16string())));
     }
     setParameters(params);
+    Recompute();
 }
 
 void WellCommands::onDocumentSaved(const QString& surveyPath)
