@@ -69,7 +69,7 @@ WellCommands::WellCommands(CMainFrame& frame)
     connect(m_window, &CWellPathWnd::exportRequested, this, &WellCommands::OnExportCsv);
     connect(&frame.document(), &CORVDoc::documentOpened, this, &WellCommands::onDocumentOpened);
     connect(&frame.document(), &CORVDoc::documentSaved, this, &WellCommands::onDocumentSaved);
-    connect(&frame.wellInputDlg(), &QDialog::accepted, this, &WellCommands::scheduleRecompute);
+    connect(&frame.wellInputDlg(), &QDialog::finished, this, &WellCommands::scheduleRecompute);
 
     // Follow the list: ticks, depth edits, rebuilds and rows added while reading.
     orv::view::CORVView* view = frame.view();
