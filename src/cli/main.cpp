@@ -10,6 +10,7 @@
 
 #include "command.h"
 #include "device_commands.h"
+#include "report_command.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr std::span<const Command> (*kGroups[])() = {
     &orv::cli::ComputeCommands,
     &orv::cli::WellCommands,
     &orv::cli::DeviceCommands,
+    &orv::cli::ReportCommands,
 };
 
 const Command* FindCommand(std::string_view name)

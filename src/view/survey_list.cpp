@@ -186,6 +186,8 @@ std::string RecordCellText(const SurveyRecord& record, int column, std::size_t r
     }
 }
 
+std::string FixedText(float value, int precision) { return Fixed(value, precision); }
+
 std::string SyncCellText(const SyncRecord& record, int column, std::size_t row)
 {
     switch (column) {

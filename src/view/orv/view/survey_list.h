@@ -48,6 +48,10 @@ std::vector<std::size_t> BuildRowMap(const std::vector<SurveyRecord>& records, D
 std::string RecordCellText(const SurveyRecord& record, int column, std::size_t row, std::size_t recordIndex,
                            std::int16_t sampleDelay, std::int16_t sampleInterval);
 
+// printf's "%0.<precision>f" of a float widened to double, in the C locale (precision 0 to 4
+// take the fast road; others are exact too).
+std::string FixedText(float value, int precision);
+
 // The text of one cell of a Synchronizer row: "No." and "Std Time" only.
 std::string SyncCellText(const SyncRecord& record, int column, std::size_t row);
 
