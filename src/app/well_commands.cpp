@@ -14,6 +14,7 @@
 #include "dialogs/well_param_dlg.h"
 #include "main_frame.h"
 #include "message_box.h"
+#include "orv/print/well_pages.h"
 #include "orv/survey/file_io.h"
 #include "orv/view/corv_view.h"
 #include "orv/view/survey_list_model.h"
@@ -51,8 +52,11 @@ WellCommands::WellCommands(CMainFrame& frame)
       m_paramDlg(new CWellParamDlg(&frame)),
       m_qcPane(new QLabel),
       m_pathAction(new QAction(QStringLiteral("WELL PATH"), &frame)),
-      m_paramAction(new QAction(QStringLiteral("WELL PATH PARAM"), &frame))
+      m_paramAction(new QAction(QStringLiteral("WELL PATH PARAM"), &frame)),
+      m_reportAction(new QAction(QStringLiteral("WELL PATH IN REPORT"), &frame))
 {
+    m_reportAction->setCheckable(true);
+    m_reportAction->setStatusTip(QStringLiteral("The printed report ends with the station table and both plots"));
     m_chooseFile = [this] { return DefaultCsvChooser(m_window); };
     m_pathAction->setStatusTip(QStringLiteral("Well path, plan view and vertical section of the stations"));
     m_paramAction->setStatusTip(QStringLiteral("Tie-on, depth unit, vertical-section azimuth and check tolerances"));
@@ -62,6 +66,7 @@ WellCommands::WellCommands(CMainFrame& frame)
         data->addSeparator();
         data->addAction(m_pathAction);
         data->addAction(m_paramAction);
+        data->addAction(m_reportAction);
     }
     frame.statusBar()->insertPermanentWidget(2, m_qcPane);
 
@@ -174,6 +179,23 @@ QString WellCommands::MarkOf(std::size_t recordIndex) const
                      .arg(*qc.referenceDip)
                      .arg(qc.dipTolerance);
     return QStringLiteral("QC failed:\n") + lines.join(u'\n');
+}
+
+bool WellCommands::reportPagesWanted() const { return m_reportAction->isChecked(); }
+
+bool WellCommands::AppendReportPages(orv::print::Report& report)
+{
+    if (!reportPagesWanted()) return true;
+    orv::print::WellReportData data;
+    if (const auto error = orv::print::MakeWellReportData(m_frame.document().survey(), parameters(), data)) {
+        tell(QStringLiteral("The report was to end with the well path, but %1\nUntick WELL PATH IN REPORT to print "
+                            "without it.")
+                 .arg(ToQString(error->message())),
+             QStringLiteral("Warning"));
+        return false;
+    }
+    report.append(orv::print::MakeWellPathPages(std::move(data)));
+    return true;
 }
 
 void WellCommands::OnWellPath()

@@ -21,6 +21,10 @@
 class QAction;
 class QLabel;
 
+namespace orv::print {
+class Report;
+}
+
 namespace orv::app {
 
 class CMainFrame;
@@ -54,6 +58,13 @@ public:
     // Asks for the export file; empty when the operator cancels.
     void setFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
 
+    // Whether the operator asked for the well-path pages at the end of the report.
+    bool reportPagesWanted() const;
+    // Appends the well-path pages to a report when they are asked for. False, after
+    // telling the operator, when they are asked for but the survey has no path: the job
+    // should not go on without them.
+    bool AppendReportPages(orv::print::Report& report);
+
     void OnWellPath();
     void OnWellParam();
     void OnExportCsv();
@@ -63,6 +74,7 @@ public:
     QLabel* qcPane() const { return m_qcPane; }
     QAction* wellPathAction() const { return m_pathAction; }
     QAction* wellParamAction() const { return m_paramAction; }
+    QAction* reportPagesAction() const { return m_reportAction; }
 
 private:
     void scheduleRecompute();
@@ -76,6 +88,7 @@ private:
     QLabel* m_qcPane;
     QAction* m_pathAction;
     QAction* m_paramAction;
+    QAction* m_reportAction;
     std::function<QString()> m_chooseFile;
     bool m_pending = false;
 

@@ -63,13 +63,7 @@ public:
 
     QString QcText(std::size_t row) const
     {
-        if (row >= m_qc.size()) return {};
-        const auto& qc = m_qc[row];
-        QStringList failed;
-        if (!qc.gravityOk) failed << QStringLiteral("GT");
-        if (qc.fieldOk == false) failed << QStringLiteral("FIELD");
-        if (qc.dipOk == false) failed << QStringLiteral("DIP");
-        return failed.isEmpty() ? QStringLiteral("OK") : failed.join(u' ');
+        return row < m_qc.size() ? QString::fromLatin1(orv::well::ChecksText(m_qc[row])) : QString();
     }
 
 private:

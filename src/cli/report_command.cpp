@@ -14,8 +14,10 @@
 #include "arguments.h"
 #include "orv/print/report.h"
 #include "orv/print/report_output.h"
+#include "orv/print/well_pages.h"
 #include "orv/survey/survey_file.h"
 #include "report_command.h"
+#include "well_parameters.h"
 
 namespace orv::cli {
 namespace {
@@ -76,6 +78,7 @@ int RunReport(const std::vector<std::string>& args)
     print::PrintMethod method = print::PrintMethod::Multi;
     int dpi = print::kReportDpi;
     std::optional<std::u16string> rig, well;
+    bool wellPath = false;
     for (ArgCursor cursor(args); !cursor.done();) {
         const std::string& arg = cursor.next();
         if (arg == "-o" || arg == "--output") {
@@ -98,6 +101,8 @@ int RunReport(const std::vector<std::string>& args)
             rig = Utf16FromUtf8(cursor.valueOf(arg), "--rig");
         } else if (arg == "--well") {
             well = Utf16FromUtf8(cursor.valueOf(arg), "--well");
+        } else if (arg == "--well-path") {
+            wellPath = true;
         } else if (IsOption(arg)) {
             throw UsageError("unknown option " + arg);
         } else if (!file.empty()) {
@@ -114,6 +119,11 @@ int RunReport(const std::vector<std::string>& args)
         throw CommandError(error->kind() == ErrorKind::Io ? error->message() : file + ": " + error->message());
     if (rig) survey.rigNo = *rig;
     if (well) survey.wellNo = *well;
+    print::WellReportData wellPages;
+    if (wellPath) {
+        if (auto error = print::MakeWellReportData(survey, WellParametersBeside(file), wellPages))
+            throw CommandError(file + ": " + error->message());
+    }
 
     int argc = 1;
     char name[] = "orv-cli";
@@ -126,7 +136,8 @@ int RunReport(const std::vector<std::string>& args)
     }
 
     // The Single method reads the ticked rows of a list that counts as clicked.
-    const print::Report report(print::ReportDataOfSurvey(survey, display, method, true));
+    print::Report report(print::ReportDataOfSurvey(survey, display, method, true));
+    if (wellPath) report.append(print::MakeWellPathPages(std::move(wellPages)));
     if (method == print::PrintMethod::Single && report.singleHasSeveralSelected())
         std::fputs("orv-cli: only one station can be printed with --method single; more than one is selected, "
                    "so the page shows the labels alone\n",
@@ -142,7 +153,9 @@ int RunReport(const std::vector<std::string>& args)
 constexpr Command kReportCommands[] = {
     {"report",
      "report FILE.DVM -o OUT.pdf [--method multi|single] [--selected] [--reverse] [--dpi N] [--rig TEXT] "
-     "[--well TEXT]",
+     "[--well TEXT] [--well-path]\n"
+     "    --well-path: the well path pages after the survey (station table, plan view and\n"
+     "    vertical section, with FILE.well.json beside the survey)",
      &RunReport},
 };
 

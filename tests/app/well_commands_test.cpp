@@ -13,6 +13,7 @@
 #include "dialogs/well_input_dlg.h"
 #include "dialogs/well_param_dlg.h"
 #include "dialogs/number_field.h"
+#include "orv/print/report.h"
 #include "orv/survey/survey_file.h"
 #include "orv/view/survey_list_model.h"
 #include "orv/well/well_plot.h"
@@ -192,6 +193,29 @@ TEST_F(WellCommandsTest, CsvExportWritesThePathOrSaysWhyNot)
     const int shown = messages->size();
     EXPECT_FALSE(well->ExportCsv(dir.filePath(QStringLiteral("no/such/folder/p.csv"))));
     EXPECT_EQ(messages->size(), shown + 1);
+}
+
+TEST_F(WellCommandsTest, ReportEndsWithTheWellPathOnlyWhenAsked)
+{
+    auto report = [this] {
+        return orv::print::Report(
+            orv::print::ReportDataOfSurvey(doc.survey(), {}, orv::print::PrintMethod::Multi, false));
+    };
+    orv::print::Report plain = report();
+    EXPECT_TRUE(well->AppendReportPages(plain));
+    EXPECT_EQ(plain.pageCount(), 1);
+
+    well->reportPagesAction()->setChecked(true);
+    const int shown = messages->size();
+    orv::print::Report empty = report();
+    EXPECT_FALSE(well->AppendReportPages(empty));  // asked for, but no station
+    EXPECT_EQ(messages->size(), shown + 1);
+    EXPECT_EQ(empty.pageCount(), 1);
+
+    ASSERT_TRUE(frame->OpenSurveyFile(writeSurvey(QStringLiteral("r.DVM"))));
+    orv::print::Report full = report();
+    EXPECT_TRUE(well->AppendReportPages(full));
+    EXPECT_EQ(full.pageCount(), 1 + 2);  // the station table and the pictures
 }
 
 TEST(WellPlot, FailedStationsAreDrawnRedOnAnyDevice)

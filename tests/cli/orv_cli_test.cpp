@@ -449,5 +449,31 @@ TEST_F(CliTest, WellCommandErrorsExitNonZero)
     }
 }
 
+TEST_F(CliTest, ReportWithWellPathPagesOrNone)
+{
+    const std::string file = Save(WellFixture()).string();
+    const std::string pdf = Path("r.pdf").string();
+    Result r = Run({"report", file, "-o", pdf, "--well-path"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Result info;
+    {
+        FILE* pipe = popen(("pdfinfo '" + pdf + "'").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char line[256];
+        while (fgets(line, sizeof line, pipe)) info.out += line;
+        pclose(pipe);
+    }
+    EXPECT_NE(info.out.find("Pages:           3"), std::string::npos) << info.out;  // survey, table, pictures
+
+    Survey none = WellFixture();
+    for (auto& rec : none.records) rec.selected = 0;
+    const std::string noneFile = Save(none, "none.DVM").string();
+    const std::string nonePdf = Path("none.pdf").string();
+    r = Run({"report", noneFile, "-o", nonePdf, "--well-path"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("no well path"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(nonePdf));
+}
+
 }  // namespace
 }  // namespace orv
