@@ -247,8 +247,10 @@ void WellCommands::onDocumentOpened(const QString& surveyPath)
     const auto file = orv::well::WellParametersPathFor(ToPath(surveyPath));
     orv::well::WellParameters params;
     if (const auto error = orv::well::LoadWellParameters(file, params)) {
-        // The survey opens whatever happens here: missing or damaged, the defaults are used.
+        // The survey opens whatever happens here: missing or damaged, the defaults are
+        // used, but the declination typed in Rig Information stays, as it always has.
         params = orv::well::WellParameters{};
+        params.declination = m_frame.wellInputDlg().m_declination;
         m_frame.SetStatusText(std::filesystem::exists(file)
                                   ? QStringLiteral("%1; well parameters set to defaults").arg(ToQString(error->message()))
                                   : QStringLiteral("No well parameters beside the survey; defaults used"));

@@ -120,7 +120,9 @@ TEST_F(WellCommandsTest, MissingOrDamagedParametersLeaveDefaultsAndSaySo)
     writeText(dir.filePath(QStringLiteral("d.well.json")), R"({"format":"orv-well-parameters","declination":)");
     ASSERT_TRUE(frame->OpenSurveyFile(survey));
     EXPECT_EQ(frame->view()->rowCount(), 5);
-    EXPECT_EQ(well->parameters(), orv::well::WellParameters{});
+    orv::well::WellParameters defaults;
+    defaults.declination = 12;  // what Rig Information holds is not lost
+    EXPECT_EQ(well->parameters(), defaults);
     EXPECT_TRUE(statusText().contains(QStringLiteral("d.well.json"))) << statusText().toStdString();
     EXPECT_TRUE(statusText().contains(QStringLiteral("defaults")));
 
