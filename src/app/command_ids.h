@@ -12,11 +12,13 @@ enum CommandId : int {
     ID_FILE_SAVE_AS = 57604,
     ID_FILE_PRINT_SETUP = 57606,
     ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608,
     ID_FILE_PRINT_PREVIEW = 57609,
     ID_FILE_MRU_FILE1 = 57616,
     ID_APP_EXIT = 57665,
     ID_EXPORT_TXT = 32800,
     ID_EXPORT_EXCEL = 32845,
+    ID_EXPORT_PDF = 32870,
     // Edit (accelerators only; they act on the focused field)
     ID_EDIT_COPY = 57634,
     ID_EDIT_CUT = 57635,

@@ -17,6 +17,7 @@ constexpr CommandText kTexts[] = {
     {ID_EXPORT_EXCEL, "EXPORT EXCEL", ""},
     {ID_FILE_PRINT, "PRINT(&P)...\tCtrl+P", "Print\nPrint"},
     {ID_FILE_PRINT_PREVIEW, "PRINT PREVIEW(&V)", "Print Preview\nPreview"},
+    {ID_EXPORT_PDF, "Export PDF...", "Write the survey report as a PDF file\nExport PDF"},
     {ID_FILE_PRINT_SETUP, "PRINT SETTING(&R)...", "Modify Printer Settings\nPrinter Settings"},
     {ID_FILE_MRU_FILE1, "RECENT", ""},
     {ID_APP_EXIT, "EXIT(&X)", ""},

@@ -33,6 +33,7 @@
 #include "dialogs/depth_calc_dlg.h"
 #include "dialogs/well_input_dlg.h"
 #include "message_box.h"
+#include "print_commands.h"
 #include "recent_files.h"
 #include "status_panes.h"
 #include "themes.h"
@@ -129,6 +130,7 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     createActions();
     createToolBar();
     createMenus();
+    m_print = std::make_unique<PrintCommands>(*this);
     m_panes = new StatusPanes(statusBar());
     connectLink();
     m_view->OnInitialUpdate();
@@ -178,9 +180,10 @@ void CMainFrame::createActions()
     addCommand(ID_FILE_SAVE, &CMainFrame::OnFileSave);
     addCommand(ID_FILE_SAVE_AS, &CMainFrame::OnFileSave);
     addCommand(ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup);
-    // Printing and the exports arrive with the report and export modules.
-    for (int id : {ID_EXPORT_TXT, ID_EXPORT_EXCEL, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+    // The exports arrive with the export module.
+    for (int id : {ID_EXPORT_TXT, ID_EXPORT_EXCEL})
         addCommand(id, nullptr)->setEnabled(false);
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) addCommand(id, nullptr);  // wired by PrintCommands
     addCommand(ID_APP_EXIT, nullptr);
     connect(action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
     for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})
@@ -471,12 +474,7 @@ void CMainFrame::OnFileSave()
     if (!path.isEmpty()) SaveSurveyFile(path);
 }
 
-void CMainFrame::OnFilePrintSetup()
-{
-    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPageSetupDialog dialog(m_printer.get(), this);
-    dialog.exec();
-}
+void CMainFrame::OnFilePrintSetup() { m_print->OnFilePrintSetup(); }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {

@@ -30,6 +30,7 @@ class CDataModifyDlg;
 class CDepthCalcDlg;
 class CORVDoc;
 class CWellInputDlg;
+class PrintCommands;
 class RecentFileList;
 class StatusPanes;
 
@@ -68,6 +69,7 @@ public:
     CInforDlg& inforDlg() { return *m_inforDlg; }
     CRealDisDlg& realDisDlg() { return *m_realDlg; }
     CRtcProbeDlg& rtcProbeDlg() { return *m_rtcDlg; }
+    PrintCommands& printCommands() { return *m_print; }
 
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
@@ -163,7 +165,7 @@ private:
     QActionGroup* m_themeGroup = nullptr;
     std::map<int, QAction*> m_actions;
     FileChooser m_chooseFile;
-    std::unique_ptr<QPrinter> m_printer;  // the printer set up by PRINT SETTING
+    std::unique_ptr<PrintCommands> m_print;  // printing, preview and the PDF report
 };
 
 }  // namespace orv::app

@@ -17,6 +17,7 @@
 #include "orv/print/well_pages.h"
 #include "orv/survey/file_io.h"
 #include "orv/view/corv_view.h"
+#include "print_commands.h"
 #include "orv/view/survey_list_model.h"
 #include "orv/well/well_tables.h"
 #include "well_path_wnd.h"
@@ -69,6 +70,7 @@ WellCommands::WellCommands(CMainFrame& frame)
         data->addAction(m_reportAction);
     }
     frame.statusBar()->insertPermanentWidget(2, m_qcPane);
+    frame.printCommands().addExtraPages([this](const orv::print::Report&) { return ReportPages(); });
 
     connect(m_window, &CWellPathWnd::parametersRequested, this, &WellCommands::OnWellParam);
     connect(m_window, &CWellPathWnd::exportRequested, this, &WellCommands::OnExportCsv);
@@ -183,19 +185,16 @@ QString WellCommands::MarkOf(std::size_t recordIndex) const
 
 bool WellCommands::reportPagesWanted() const { return m_reportAction->isChecked(); }
 
-bool WellCommands::AppendReportPages(orv::print::Report& report)
+std::shared_ptr<const orv::print::PageProducer> WellCommands::ReportPages()
 {
-    if (!reportPagesWanted()) return true;
+    if (!reportPagesWanted()) return nullptr;
     orv::print::WellReportData data;
     if (const auto error = orv::print::MakeWellReportData(m_frame.document().survey(), parameters(), data)) {
-        tell(QStringLiteral("The report was to end with the well path, but %1\nUntick WELL PATH IN REPORT to print "
-                            "without it.")
-                 .arg(ToQString(error->message())),
+        tell(QStringLiteral("The report has no well path pages: %1").arg(ToQString(error->message())),
              QStringLiteral("Warning"));
-        return false;
+        return nullptr;
     }
-    report.append(orv::print::MakeWellPathPages(std::move(data)));
-    return true;
+    return orv::print::MakeWellPathPages(std::move(data));
 }
 
 void WellCommands::OnWellPath()

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,7 +23,7 @@ class QAction;
 class QLabel;
 
 namespace orv::print {
-class Report;
+class PageProducer;
 }
 
 namespace orv::app {
@@ -60,10 +61,10 @@ public:
 
     // Whether the operator asked for the well-path pages at the end of the report.
     bool reportPagesWanted() const;
-    // Appends the well-path pages to a report when they are asked for. False, after
-    // telling the operator, when they are asked for but the survey has no path: the job
-    // should not go on without them.
-    bool AppendReportPages(orv::print::Report& report);
+    // The well-path pages every report job appends when they are asked for: none when
+    // they are not, and none, after telling the operator what the report lacks and why,
+    // when the survey has no path.
+    std::shared_ptr<const orv::print::PageProducer> ReportPages();
 
     void OnWellPath();
     void OnWellParam();

@@ -62,11 +62,22 @@ private:
     bool m_drawn = false;
 };
 
+// Qt's own chatter (run-time folders, platform notes) stays off stderr, which carries
+// this command's one-line messages; its real errors keep to one line.
+void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtCriticalMsg && type != QtFatalMsg) return;
+    QString line = text;
+    line.replace(u'\n', u' ');
+    std::fprintf(stderr, "orv-cli: %s\n", line.toLocal8Bit().constData());
+}
+
 // Fonts and painting need a GUI application object; no window is ever shown, so the
 // off-screen platform serves when no other is asked for.
 std::unique_ptr<QGuiApplication> MakeApplication(int& argc, char** argv)
 {
     if (QGuiApplication::instance()) return nullptr;
+    qInstallMessageHandler(&QtMessage);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::make_unique<QGuiApplication>(argc, argv);
 }
@@ -154,8 +165,12 @@ constexpr Command kReportCommands[] = {
     {"report",
      "report FILE.DVM -o OUT.pdf [--method multi|single] [--selected] [--reverse] [--dpi N] [--rig TEXT] "
      "[--well TEXT] [--well-path]\n"
-     "    --well-path: the well path pages after the survey (station table, plan view and\n"
-     "    vertical section, with FILE.well.json beside the survey)",
+     "    the survey report as a PDF on A4 paper: a table of 42 stations a page (multi, the\n"
+     "    default) or the one selected station (single); --selected and --reverse give the\n"
+     "    list's display state, --dpi the dots per inch its layout is drawn at (72 to 2400,\n"
+     "    default 600), --rig and --well replace the file's numbers; --well-path ends it with\n"
+     "    the well path pages (station table, plan view and vertical section, with\n"
+     "    FILE.well.json beside the survey)",
      &RunReport},
 };
 

@@ -9,6 +9,37 @@
 #include <algorithm>
 
 namespace orv::print {
+namespace {
+
+// Passes every byte on to the file and remembers any that did not get there: a short
+// write (a full disk, a size limit) is retried once and then counts as a failure, so a
+// truncated PDF is never taken for a finished one.
+class CheckedOutput : public QIODevice {
+public:
+    explicit CheckedOutput(QIODevice& target) : m_target(target) { open(QIODevice::WriteOnly); }
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        for (qint64 done = 0; done < len;) {
+            const qint64 n = m_target.write(data + done, len - done);
+            if (n <= 0) {
+                m_failed = true;
+                return -1;
+            }
+            done += n;
+        }
+        return len;
+    }
+
+private:
+    QIODevice& m_target;
+    bool m_failed = false;
+};
+
+}  // namespace
 
 JobResult PaintReport(const Report& report, QPagedPaintDevice& device, int first, int last,
                       const PageProgress& progress)
@@ -39,14 +70,18 @@ JobResult WriteReportPdf(const Report& report, const QString& path, int dpi, con
     if (!file.open(QIODevice::WriteOnly))
         return {JobResult::Status::Failed, path.toStdString() + ": " + file.errorString().toStdString()};
     JobResult result;
+    CheckedOutput output(file);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&output);
         writer.setResolution(dpi);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setCreator(QStringLiteral("ORV"));
         writer.setTitle(QStringLiteral("Electronic Multi-Shot Survey"));
-        result = PaintReport(report, writer, 1, report.pageCount(), progress);
+        // A failed write ends the job at the next page.
+        result = PaintReport(report, writer, 1, report.pageCount(),
+                             [&](int done, int total) { return !output.failed() && (!progress || progress(done, total)); });
     }
+    if (output.failed()) result = {JobResult::Status::Failed, file.errorString().toStdString()};
     if (!result.finished()) {
         file.cancelWriting();
         if (result.status == JobResult::Status::Failed) result.message = path.toStdString() + ": " + result.message;

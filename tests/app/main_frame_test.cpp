@@ -36,7 +36,7 @@ TEST_F(FrameTest, MenusHoldEveryCommandWithItsTextAndAccessKey)
     const std::vector<std::pair<QString, QStringList>> expected = {
         {"FILE(&F)",
          {"OPEN(&O)...\tCtrl+O", "SAVE(&S)\tCtrl+S", "SAVE AS(&A)...", "-", "EXPORT TXT", "EXPORT EXCEL", "-",
-          "PRINT(&P)...\tCtrl+P", "PRINT PREVIEW(&V)", "PRINT SETTING(&R)...", "-", "RECENT", "-", "EXIT(&X)"}},
+          "PRINT(&P)...\tCtrl+P", "PRINT PREVIEW(&V)", "Export PDF...", "PRINT SETTING(&R)...", "-", "RECENT", "-", "EXIT(&X)"}},
         {"COM", {"PORT"}},
         {"PROBE", {"TEST", "INFO", "RTC CALIB", "REAL DATA", "READ PROBE", "SETTING"}},
         {"SYNCHRONIZER", {"TEST", "RTC CALIB", "READ", "CLEAR"}},

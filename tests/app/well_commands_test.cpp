@@ -13,7 +13,9 @@
 #include "dialogs/well_input_dlg.h"
 #include "dialogs/well_param_dlg.h"
 #include "dialogs/number_field.h"
+#include "dialogs/print_set_dlg.h"
 #include "orv/print/report.h"
+#include "print_commands.h"
 #include "orv/survey/survey_file.h"
 #include "orv/view/survey_list_model.h"
 #include "orv/well/well_plot.h"
@@ -199,25 +201,25 @@ TEST_F(WellCommandsTest, CsvExportWritesThePathOrSaysWhyNot)
 
 TEST_F(WellCommandsTest, ReportEndsWithTheWellPathOnlyWhenAsked)
 {
-    auto report = [this] {
-        return orv::print::Report(
-            orv::print::ReportDataOfSurvey(doc.survey(), {}, orv::print::PrintMethod::Multi, false));
+    // A print job as the menu starts it, "Printing Method" answered with YES.
+    auto pages = [this] {
+        const auto seen = HandleNextModal<CPrintSetDlg>([](CPrintSetDlg* dialog) { dialog->accept(); });
+        const auto report = frame->printCommands().OnPreparePrinting();
+        EXPECT_TRUE(*seen);
+        return report ? report->pageCount() : -1;
     };
-    orv::print::Report plain = report();
-    EXPECT_TRUE(well->AppendReportPages(plain));
-    EXPECT_EQ(plain.pageCount(), 1);
+    EXPECT_EQ(pages(), 1);
 
     well->reportPagesAction()->setChecked(true);
     const int shown = messages->size();
-    orv::print::Report empty = report();
-    EXPECT_FALSE(well->AppendReportPages(empty));  // asked for, but no station
+    EXPECT_EQ(pages(), 1);  // asked for, but no station: the operator is told what is missing
     EXPECT_EQ(messages->size(), shown + 1);
-    EXPECT_EQ(empty.pageCount(), 1);
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("no well path"))) << lastMessage().toStdString();
 
     ASSERT_TRUE(frame->OpenSurveyFile(writeSurvey(QStringLiteral("r.DVM"))));
-    orv::print::Report full = report();
-    EXPECT_TRUE(well->AppendReportPages(full));
-    EXPECT_EQ(full.pageCount(), 1 + 2);  // the station table and the pictures
+    EXPECT_EQ(pages(), 1 + 2);  // the station table and the pictures
+    well->reportPagesAction()->setChecked(false);
+    EXPECT_EQ(pages(), 1);
 }
 
 TEST(WellPlot, FailedStationsAreDrawnRedOnAnyDevice)

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -321,6 +322,32 @@ TEST_F(ReportTest, SingleShowsTheTickedStationOrTheLabelsAlone)
         EXPECT_EQ(LineAt(page, paper.pt(g.top + 330 + 135 + g.mmY(10))).back(), c.time);
         EXPECT_EQ(LineAt(page, paper.pt(g.top + 330 + 135 + 2 * g.mmY(10))).back(), c.number + ".00");  // md "%0.2f"
     }
+}
+
+// Pages appended after the survey's get the frame with their own method name, the
+// job's total in every footer, and their own page index.
+TEST_F(ReportTest, AppendedPagesFollowTheSurveyPages)
+{
+    struct Plots : PageProducer {
+        int pageCount() const override { return 2; }
+        QString methodName() const override { return QStringLiteral("Plot"); }
+        void drawPage(QPainter& painter, const PageGeometry& g, int page) const override
+        {
+            painter.drawText(QPointF(g.left, g.top + 600), QStringLiteral("plot-%1").arg(page));
+        }
+    };
+    const Paper paper{kReportDpi};
+    Report report(ReportDataOfSurvey(Records(43), {}, PrintMethod::Multi, false));
+    report.append(std::make_shared<Plots>());
+    ASSERT_EQ(report.pageCount(), 4);
+    const auto pages = Render(report, paper.dpi);
+    ASSERT_EQ(pages.size(), 4u);
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(Footer(pages[p], paper)[1], std::to_string(p + 1) + "/Total");
+        EXPECT_EQ(FindWord(pages[p], "Plot") != nullptr, p >= 2);
+        EXPECT_EQ(FindWord(pages[p], "plot-" + std::to_string(p - 2)) != nullptr, p >= 2);
+    }
+    EXPECT_EQ(TableLines(pages[1], paper).size(), 1u);
 }
 
 TEST_F(ReportTest, CancelledOrFailedJobsLeaveNoFileBehind)
