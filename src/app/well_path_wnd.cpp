@@ -50,7 +50,8 @@ public:
         case Qt::DisplayRole: {
             if (index.column() == kColumns - 1) return QcText(std::size_t(index.row()));
             const double values[] = {p.md, p.inc, p.azi, p.tvd, p.north, p.east, p.vs, p.dls};
-            return QString::fromStdString(orv::well::FixedText(values[index.column()], 2));
+            return QString::fromStdString(index.column() == 2 ? orv::well::DirectionText(values[2], 2)
+                                                              : orv::well::FixedText(values[index.column()], 2));
         }
         case Qt::TextAlignmentRole:
             return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -96,7 +96,8 @@ private:
         if (path.empty()) text(painter, g.left, y, QStringLiteral("No station."), false);
         for (std::size_t i = first; i < last; ++i, y += lineStep) {
             const auto& p = path[i];
-            const QString cells[] = {QString::number(i + 1), Number(p.md, 2),    Number(p.inc, 2), Number(p.azi, 2),
+            const QString cells[] = {QString::number(i + 1), Number(p.md, 2),    Number(p.inc, 2),
+                                     QString::fromStdString(orv::well::DirectionText(p.azi, 2)),
                                      Number(p.tvd, 2),       Number(p.north, 2), Number(p.east, 2), Number(p.vs, 2),
                                      Number(p.dls, 2),       qcText(i)};
             for (std::size_t c = 0; c < kTitles.size(); ++c)
