@@ -151,7 +151,11 @@ void CWellPathWnd::ShowPath(const orv::well::WellPlotData& data, const std::vect
     m_section->set(data);
     std::size_t failing = 0;
     for (const auto& q : qc) failing += !q.passes();
-    m_note->setText(QStringLiteral("%1 stations, %2 failing the checks").arg(data.path.size()).arg(failing));
+    std::size_t undepthed = 0;
+    for (const auto& p : data.path) undepthed += p.md == 0;
+    QString note = QStringLiteral("%1 stations, %2 failing the checks").arg(data.path.size()).arg(failing);
+    if (undepthed > 0) note += QStringLiteral("; %1 without depth (MD 0)").arg(undepthed);
+    m_note->setText(note);
     m_export->setEnabled(!data.path.empty());
 }
 

@@ -105,9 +105,12 @@ int RunPath(const std::vector<std::string>& args)
     if (tieOn) params.tieOn = *tieOn;
     CheckParameters(params);
 
+    const auto stations = StationsOrFail(survey, params.declination, file);
+    if (const std::size_t undepthed = well::StationsWithoutDepth(stations))
+        std::fprintf(stderr, "orv-cli: warning: %zu of %zu stations have no depth (MD 0)\n", undepthed,
+                     stations.size());
     std::vector<well::PathPoint> path;
-    if (auto error = well::ComputeWellPath(StationsOrFail(survey, params.declination, file), params, path))
-        throw CommandError(file + ": " + error->message());
+    if (auto error = well::ComputeWellPath(stations, params, path)) throw CommandError(file + ": " + error->message());
     BufferedOutput out;
     out.append(well::WellPathTable(path, csv ? well::kCsv : well::kTabbed));
     out.finish();

@@ -389,6 +389,7 @@ TEST_F(CliTest, PathCsvAndWellFileOverriddenByOptions)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "MD,INC,AZI,TVD,N,E,VS,DLS,Closure,ClosureAzi");
     EXPECT_EQ(lines[1], "0.0000,0.0000,350.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000");
+    EXPECT_EQ(r.err, "orv-cli: warning: 1 of 3 stations have no depth (MD 0)\n");
     EXPECT_EQ(lines[3], "300.0000,15.0000,5.0000,296.5961,38.8995,1.1200,38.8995,1.5169,38.9157,1.6492");
 
     // The file beside the survey sets declination and units; the command line wins.
