@@ -164,8 +164,10 @@ void WellCommands::Recompute()
 
 QString WellCommands::MarkOf(std::size_t recordIndex) const
 {
-    if (recordIndex >= m_failed.size() || m_failed[recordIndex] == 0) return {};
-    const orv::SurveyRecord& r = m_frame.document().survey().records.at(recordIndex);
+    // The marks are those of the last recompute; records replaced since have none yet.
+    const auto& records = m_frame.document().survey().records;
+    if (recordIndex >= m_failed.size() || recordIndex >= records.size() || m_failed[recordIndex] == 0) return {};
+    const orv::SurveyRecord& r = records[recordIndex];
     const orv::well::QcSettings qc = m_paramDlg->m_params.qc;
     QStringList lines;
     if (m_failed[recordIndex] & kGravity)
