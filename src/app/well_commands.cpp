@@ -14,8 +14,10 @@
 #include "dialogs/well_param_dlg.h"
 #include "main_frame.h"
 #include "message_box.h"
+#include "orv/print/well_pages.h"
 #include "orv/survey/file_io.h"
 #include "orv/view/corv_view.h"
+#include "print_commands.h"
 #include "orv/view/survey_list_model.h"
 #include "orv/well/well_tables.h"
 #include "well_path_wnd.h"
@@ -51,8 +53,11 @@ WellCommands::WellCommands(CMainFrame& frame)
       m_paramDlg(new CWellParamDlg(&frame)),
       m_qcPane(new QLabel),
       m_pathAction(new QAction(QStringLiteral("WELL PATH"), &frame)),
-      m_paramAction(new QAction(QStringLiteral("WELL PATH PARAM"), &frame))
+      m_paramAction(new QAction(QStringLiteral("WELL PATH PARAM"), &frame)),
+      m_reportAction(new QAction(QStringLiteral("WELL PATH IN REPORT"), &frame))
 {
+    m_reportAction->setCheckable(true);
+    m_reportAction->setStatusTip(QStringLiteral("The printed report ends with the station table and both plots"));
     m_chooseFile = [this] { return DefaultCsvChooser(m_window); };
     m_pathAction->setStatusTip(QStringLiteral("Well path, plan view and vertical section of the stations"));
     m_paramAction->setStatusTip(QStringLiteral("Tie-on, depth unit, vertical-section azimuth and check tolerances"));
@@ -62,14 +67,16 @@ WellCommands::WellCommands(CMainFrame& frame)
         data->addSeparator();
         data->addAction(m_pathAction);
         data->addAction(m_paramAction);
+        data->addAction(m_reportAction);
     }
     frame.statusBar()->insertPermanentWidget(2, m_qcPane);
+    frame.printCommands().addExtraPages([this](const orv::print::Report&) { return ReportPages(); });
 
     connect(m_window, &CWellPathWnd::parametersRequested, this, &WellCommands::OnWellParam);
     connect(m_window, &CWellPathWnd::exportRequested, this, &WellCommands::OnExportCsv);
     connect(&frame.document(), &CORVDoc::documentOpened, this, &WellCommands::onDocumentOpened);
     connect(&frame.document(), &CORVDoc::documentSaved, this, &WellCommands::onDocumentSaved);
-    connect(&frame.wellInputDlg(), &QDialog::accepted, this, &WellCommands::scheduleRecompute);
+    connect(&frame.wellInputDlg(), &QDialog::finished, this, &WellCommands::scheduleRecompute);
 
     // Follow the list: ticks, depth edits, rebuilds and rows added while reading.
     orv::view::CORVView* view = frame.view();
@@ -157,8 +164,10 @@ void WellCommands::Recompute()
 
 QString WellCommands::MarkOf(std::size_t recordIndex) const
 {
-    if (recordIndex >= m_failed.size() || m_failed[recordIndex] == 0) return {};
-    const orv::SurveyRecord& r = m_frame.document().survey().records.at(recordIndex);
+    // The marks are those of the last recompute; records replaced since have none yet.
+    const auto& records = m_frame.document().survey().records;
+    if (recordIndex >= m_failed.size() || recordIndex >= records.size() || m_failed[recordIndex] == 0) return {};
+    const orv::SurveyRecord& r = records[recordIndex];
     const orv::well::QcSettings qc = m_paramDlg->m_params.qc;
     QStringList lines;
     if (m_failed[recordIndex] & kGravity)
@@ -174,6 +183,20 @@ QString WellCommands::MarkOf(std::size_t recordIndex) const
                      .arg(*qc.referenceDip)
                      .arg(qc.dipTolerance);
     return QStringLiteral("QC failed:\n") + lines.join(u'\n');
+}
+
+bool WellCommands::reportPagesWanted() const { return m_reportAction->isChecked(); }
+
+std::shared_ptr<const orv::print::PageProducer> WellCommands::ReportPages()
+{
+    if (!reportPagesWanted()) return nullptr;
+    orv::print::WellReportData data;
+    if (const auto error = orv::print::MakeWellReportData(m_frame.document().survey(), parameters(), data)) {
+        tell(QStringLiteral("The report has no well path pages: %1").arg(ToQString(error->message())),
+             QStringLiteral("Warning"));
+        return nullptr;
+    }
+    return orv::print::MakeWellPathPages(std::move(data));
 }
 
 void WellCommands::OnWellPath()
@@ -225,8 +248,10 @@ void WellCommands::onDocumentOpened(const QString& surveyPath)
     const auto file = orv::well::WellParametersPathFor(ToPath(surveyPath));
     orv::well::WellParameters params;
     if (const auto error = orv::well::LoadWellParameters(file, params)) {
-        // The survey opens whatever happens here: missing or damaged, the defaults are used.
+        // The survey opens whatever happens here: missing or damaged, the defaults are
+        // used, but the declination typed in Rig Information stays, as it always has.
         params = orv::well::WellParameters{};
+        params.declination = m_frame.wellInputDlg().m_declination;
         m_frame.SetStatusText(std::filesystem::exists(file)
                                   ? QStringLiteral("%1; well parameters set to defaults").arg(ToQString(error->message()))
                                   : QStringLiteral("No well parameters beside the survey; defaults used"));
@@ -234,6 +259,7 @@ void WellCommands::onDocumentOpened(const QString& surveyPath)
         m_frame.SetStatusText(QStringLiteral("Well parameters read from %1").arg(QString::fromStdU16String(file.filename().u16string())));
     }
     setParameters(params);
+    Recompute();
 }
 
 void WellCommands::onDocumentSaved(const QString& surveyPath)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,10 @@
 
 class QAction;
 class QLabel;
+
+namespace orv::print {
+class PageProducer;
+}
 
 namespace orv::app {
 
@@ -54,6 +59,13 @@ public:
     // Asks for the export file; empty when the operator cancels.
     void setFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
 
+    // Whether the operator asked for the well-path pages at the end of the report.
+    bool reportPagesWanted() const;
+    // The well-path pages every report job appends when they are asked for: none when
+    // they are not, and none, after telling the operator what the report lacks and why,
+    // when the survey has no path.
+    std::shared_ptr<const orv::print::PageProducer> ReportPages();
+
     void OnWellPath();
     void OnWellParam();
     void OnExportCsv();
@@ -63,6 +75,7 @@ public:
     QLabel* qcPane() const { return m_qcPane; }
     QAction* wellPathAction() const { return m_pathAction; }
     QAction* wellParamAction() const { return m_paramAction; }
+    QAction* reportPagesAction() const { return m_reportAction; }
 
 private:
     void scheduleRecompute();
@@ -76,6 +89,7 @@ private:
     QLabel* m_qcPane;
     QAction* m_pathAction;
     QAction* m_paramAction;
+    QAction* m_reportAction;
     std::function<QString()> m_chooseFile;
     bool m_pending = false;
 

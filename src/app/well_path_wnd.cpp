@@ -50,7 +50,8 @@ public:
         case Qt::DisplayRole: {
             if (index.column() == kColumns - 1) return QcText(std::size_t(index.row()));
             const double values[] = {p.md, p.inc, p.azi, p.tvd, p.north, p.east, p.vs, p.dls};
-            return QString::fromStdString(orv::well::FixedText(values[index.column()], 2));
+            return QString::fromStdString(index.column() == 2 ? orv::well::DirectionText(values[2], 2)
+                                                              : orv::well::FixedText(values[index.column()], 2));
         }
         case Qt::TextAlignmentRole:
             return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -63,13 +64,7 @@ public:
 
     QString QcText(std::size_t row) const
     {
-        if (row >= m_qc.size()) return {};
-        const auto& qc = m_qc[row];
-        QStringList failed;
-        if (!qc.gravityOk) failed << QStringLiteral("GT");
-        if (qc.fieldOk == false) failed << QStringLiteral("FIELD");
-        if (qc.dipOk == false) failed << QStringLiteral("DIP");
-        return failed.isEmpty() ? QStringLiteral("OK") : failed.join(u' ');
+        return row < m_qc.size() ? QString::fromLatin1(orv::well::ChecksText(m_qc[row])) : QString();
     }
 
 private:
@@ -156,7 +151,11 @@ void CWellPathWnd::ShowPath(const orv::well::WellPlotData& data, const std::vect
     m_section->set(data);
     std::size_t failing = 0;
     for (const auto& q : qc) failing += !q.passes();
-    m_note->setText(QStringLiteral("%1 stations, %2 failing the checks").arg(data.path.size()).arg(failing));
+    std::size_t undepthed = 0;
+    for (const auto& p : data.path) undepthed += p.md == 0;
+    QString note = QStringLiteral("%1 stations, %2 failing the checks").arg(data.path.size()).arg(failing);
+    if (undepthed > 0) note += QStringLiteral("; %1 without depth (MD 0)").arg(undepthed);
+    m_note->setText(note);
     m_export->setEnabled(!data.path.empty());
 }
 

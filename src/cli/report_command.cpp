@@ -14,8 +14,10 @@
 #include "arguments.h"
 #include "orv/print/report.h"
 #include "orv/print/report_output.h"
+#include "orv/print/well_pages.h"
 #include "orv/survey/survey_file.h"
 #include "report_command.h"
+#include "well_parameters.h"
 
 namespace orv::cli {
 namespace {
@@ -87,6 +89,7 @@ int RunReport(const std::vector<std::string>& args)
     print::PrintMethod method = print::PrintMethod::Multi;
     int dpi = print::kReportDpi;
     std::optional<std::u16string> rig, well;
+    bool wellPath = false;
     for (ArgCursor cursor(args); !cursor.done();) {
         const std::string& arg = cursor.next();
         if (arg == "-o" || arg == "--output") {
@@ -109,6 +112,8 @@ int RunReport(const std::vector<std::string>& args)
             rig = Utf16FromUtf8(cursor.valueOf(arg), "--rig");
         } else if (arg == "--well") {
             well = Utf16FromUtf8(cursor.valueOf(arg), "--well");
+        } else if (arg == "--well-path") {
+            wellPath = true;
         } else if (IsOption(arg)) {
             throw UsageError("unknown option " + arg);
         } else if (!file.empty()) {
@@ -125,6 +130,11 @@ int RunReport(const std::vector<std::string>& args)
         throw CommandError(error->kind() == ErrorKind::Io ? error->message() : file + ": " + error->message());
     if (rig) survey.rigNo = *rig;
     if (well) survey.wellNo = *well;
+    print::WellReportData wellPages;
+    if (wellPath) {
+        if (auto error = print::MakeWellReportData(survey, WellParametersBeside(file), wellPages))
+            throw CommandError(file + ": " + error->message());
+    }
 
     int argc = 1;
     char name[] = "orv-cli";
@@ -137,7 +147,8 @@ int RunReport(const std::vector<std::string>& args)
     }
 
     // The Single method reads the ticked rows of a list that counts as clicked.
-    const print::Report report(print::ReportDataOfSurvey(survey, display, method, true));
+    print::Report report(print::ReportDataOfSurvey(survey, display, method, true));
+    if (wellPath) report.append(print::MakeWellPathPages(std::move(wellPages)));
     if (method == print::PrintMethod::Single && report.singleHasSeveralSelected())
         std::fputs("orv-cli: only one station can be printed with --method single; more than one is selected, "
                    "so the page shows the labels alone\n",
@@ -153,11 +164,13 @@ int RunReport(const std::vector<std::string>& args)
 constexpr Command kReportCommands[] = {
     {"report",
      "report FILE.DVM -o OUT.pdf [--method multi|single] [--selected] [--reverse] [--dpi N] [--rig TEXT] "
-     "[--well TEXT]\n"
+     "[--well TEXT] [--well-path]\n"
      "    the survey report as a PDF on A4 paper: a table of 42 stations a page (multi, the\n"
      "    default) or the one selected station (single); --selected and --reverse give the\n"
      "    list's display state, --dpi the dots per inch its layout is drawn at (72 to 2400,\n"
-     "    default 600), --rig and --well replace the file's numbers",
+     "    default 600), --rig and --well replace the file's numbers; --well-path ends it with\n"
+     "    the well path pages (station table, plan view and vertical section, with\n"
+     "    FILE.well.json beside the survey)",
      &RunReport},
 };
 

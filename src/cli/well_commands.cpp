@@ -14,6 +14,7 @@
 #include "orv/well/well_path.h"
 #include "orv/well/well_tables.h"
 #include "output.h"
+#include "well_parameters.h"
 
 namespace orv::cli {
 namespace {
@@ -49,17 +50,6 @@ Survey LoadSurvey(const std::string& path)
     if (auto error = LoadSurveyFile(path, survey))
         throw CommandError(error->kind() == ErrorKind::Io ? error->message() : path + ": " + error->message());
     return survey;
-}
-
-// The well parameters beside the survey; a missing file gives the defaults silently, a
-// damaged one with a warning.
-well::WellParameters LoadParameters(const std::string& surveyPath)
-{
-    well::WellParameters params;
-    const auto path = well::WellParametersPathFor(surveyPath);
-    if (auto error = well::LoadWellParameters(path, params); error && std::filesystem::exists(path))
-        std::fprintf(stderr, "orv-cli: warning: %s; the defaults are used\n", error->message().c_str());
-    return params;
 }
 
 std::vector<well::Station> StationsOrFail(const Survey& survey, double declination, const std::string& file)
@@ -108,16 +98,19 @@ int RunPath(const std::vector<std::string>& args)
     if (file.empty()) throw UsageError("path needs a survey file");
 
     const Survey survey = LoadSurvey(file);
-    well::WellParameters params = LoadParameters(file);
+    well::WellParameters params = WellParametersBeside(file);
     if (declination) params.declination = *declination;
     if (vsAzimuth) params.vsAzimuth = *vsAzimuth;
     if (unit) params.depthUnit = *unit;
     if (tieOn) params.tieOn = *tieOn;
     CheckParameters(params);
 
+    const auto stations = StationsOrFail(survey, params.declination, file);
+    if (const std::size_t undepthed = well::StationsWithoutDepth(stations))
+        std::fprintf(stderr, "orv-cli: warning: %zu of %zu stations have no depth (MD 0)\n", undepthed,
+                     stations.size());
     std::vector<well::PathPoint> path;
-    if (auto error = well::ComputeWellPath(StationsOrFail(survey, params.declination, file), params, path))
-        throw CommandError(file + ": " + error->message());
+    if (auto error = well::ComputeWellPath(stations, params, path)) throw CommandError(file + ": " + error->message());
     BufferedOutput out;
     out.append(well::WellPathTable(path, csv ? well::kCsv : well::kTabbed));
     out.finish();
@@ -149,7 +142,7 @@ int RunQc(const std::vector<std::string>& args)
     if (file.empty()) throw UsageError("qc needs a survey file");
 
     const Survey survey = LoadSurvey(file);
-    well::WellParameters params = LoadParameters(file);
+    well::WellParameters params = WellParametersBeside(file);
     well::QcSettings& qc = params.qc;
     if (field) qc.referenceField = *field;
     if (dip) qc.referenceDip = *dip;
@@ -184,6 +177,15 @@ constexpr Command kWellCommands[] = {
 };
 
 }  // namespace
+
+well::WellParameters WellParametersBeside(const std::string& surveyPath)
+{
+    well::WellParameters params;
+    const auto path = well::WellParametersPathFor(surveyPath);
+    if (auto error = well::LoadWellParameters(path, params); error && std::filesystem::exists(path))
+        std::fprintf(stderr, "orv-cli: warning: %s; the defaults are used\n", error->message().c_str());
+    return params;
+}
 
 std::span<const Command> WellCommands() { return kWellCommands; }
 

@@ -26,6 +26,14 @@ double AngleBetween(double a, double b)
     return d > 180.0 ? 360.0 - d : d;
 }
 
+const char* ChecksText(const StationQc& qc)
+{
+    static const char* const kTexts[] = {"OK",       "GT",       "FIELD",     "GT FIELD",
+                                         "DIP",      "GT DIP",   "FIELD DIP", "GT FIELD DIP"};
+    const int failed = (qc.gravityOk ? 0 : 1) | (qc.fieldOk == false ? 2 : 0) | (qc.dipOk == false ? 4 : 0);
+    return kTexts[failed];
+}
+
 StationQc CheckStation(const SurveyRecord& record, const QcSettings& settings)
 {
     StationQc qc;

@@ -61,11 +61,15 @@ std::string DateText(const SurveyDate& d)
 
 std::optional<SurveyDate> DateFromText(const std::string& text)
 {
-    SurveyDate d;
-    int used = 0;
-    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &d.year, &d.month, &d.day, &used) != 3 ||
-        used != 10 || text[4] != '-' || text[7] != '-' || !ValidDate(d))
-        return std::nullopt;
+    // Exactly "YYYY-MM-DD": digits everywhere but the two dashes.
+    if (text.size() != 10) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? text[i] != '-' : (text[i] < '0' || text[i] > '9')) return std::nullopt;
+    }
+    auto number = [&](std::size_t at, std::size_t n) { return std::stoi(text.substr(at, n)); };
+    const SurveyDate d{number(0, 4), number(5, 2), number(8, 2)};
+    if (!ValidDate(d)) return std::nullopt;
     return d;
 }
 

@@ -67,6 +67,11 @@ static CourseStep StepBetween(const Vec3& t1, const Vec3& t2, double courseLengt
     return step;
 }
 
+std::size_t StationsWithoutDepth(const std::vector<Station>& stations)
+{
+    return std::size_t(std::count_if(stations.begin(), stations.end(), [](const Station& s) { return s.md == 0; }));
+}
+
 CourseStep MinimumCurvatureStep(double inc1, double azi1, double inc2, double azi2, double courseLength)
 {
     return StepBetween(Tangent(inc1, azi1), Tangent(inc2, azi2), courseLength);

@@ -25,6 +25,13 @@ std::string FixedText(double value, int decimals)
     return s;
 }
 
+std::string DirectionText(double degrees, int decimals)
+{
+    std::string s = FixedText(degrees, decimals);
+    if (s.rfind("360", 0) == 0 && s.find_first_not_of("0.", 3) == std::string::npos) s = FixedText(0.0, decimals);
+    return s;
+}
+
 std::string WellPathTable(const std::vector<PathPoint>& path, TableStyle style)
 {
     const char* const titles[] = {"MD", "INC", "AZI", "TVD", "N", "E", "VS", "DLS", "Closure", "ClosureAzi"};
@@ -38,7 +45,8 @@ std::string WellPathTable(const std::vector<PathPoint>& path, TableStyle style)
         const double values[] = {p.md, p.inc, p.azi, p.tvd, p.north, p.east, p.vs, p.dls, p.closure, p.closureAzi};
         for (const double& v : values) {
             if (&v != values) out.push_back(style.separator);
-            out += FixedText(v, 4);
+            const bool direction = &v == &values[2] || &v == &values[9];
+            out += direction ? DirectionText(v, 4) : FixedText(v, 4);
         }
         out += style.lineEnd;
     }
@@ -62,7 +70,7 @@ std::string QualityTable(const std::vector<Station>& stations, const std::vector
         line.push_back(style.separator);
         line += FixedText(MagFieldOf(r), 4);
         line.push_back(style.separator);
-        line += FixedText(r.dip, 4);
+        line += DirectionText(r.dip, 4);
         line.push_back(style.separator);
         line.push_back(qc.gravityOk ? '1' : '0');
         line.push_back(style.separator);

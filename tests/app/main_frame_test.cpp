@@ -42,7 +42,7 @@ TEST_F(FrameTest, MenusHoldEveryCommandWithItsTextAndAccessKey)
         {"SYNCHRONIZER", {"TEST", "RTC CALIB", "READ", "CLEAR"}},
         {"DATA",
          {"DRILLING PARAM", "AUTO DEPTH", "SEL ALL", "SEL NONE", "REVERSE SEL", "DISP ALL", "DISP SEL", "DISP AUTO SEL",
-          "DISP REVERSE", "-", "WELL PATH", "WELL PATH PARAM", "-", "GEOMAG REFERENCE..."}},
+          "DISP REVERSE", "-", "WELL PATH", "WELL PATH PARAM", "WELL PATH IN REPORT", "-", "GEOMAG REFERENCE..."}},
         {"VIEW(&V)",
          {"TOOLBAR(&T)>", "标准", "-", "自定义...", "<", "STATUS BAR(&S)", "THEME(&A)>", "Windows 2000(&2)", "Office XP(&X)", "Windows XP(&W)",
           "Office 2003(&3)", "Visual Studio 200&5", "Visual Studio 200&8", "Office 2007(&7)>", "蓝色样式(&B)",

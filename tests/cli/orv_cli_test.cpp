@@ -389,6 +389,7 @@ TEST_F(CliTest, PathCsvAndWellFileOverriddenByOptions)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "MD,INC,AZI,TVD,N,E,VS,DLS,Closure,ClosureAzi");
     EXPECT_EQ(lines[1], "0.0000,0.0000,350.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000");
+    EXPECT_EQ(r.err, "orv-cli: warning: 1 of 3 stations have no depth (MD 0)\n");
     EXPECT_EQ(lines[3], "300.0000,15.0000,5.0000,296.5961,38.8995,1.1200,38.8995,1.5169,38.9157,1.6492");
 
     // The file beside the survey sets declination and units; the command line wins.
@@ -501,6 +502,30 @@ TEST_F(CliTest, GeomagPrintsTheFieldPlainAndAsJson)
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
+TEST_F(CliTest, ReportWithWellPathPagesOrNone)
+{
+    const std::string file = Save(WellFixture()).string();
+    const std::string pdf = Path("r.pdf").string();
+    Result r = Run({"report", file, "-o", pdf, "--well-path"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Result info;
+    {
+        FILE* pipe = popen(("pdfinfo '" + pdf + "'").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char line[256];
+        while (fgets(line, sizeof line, pipe)) info.out += line;
+        pclose(pipe);
+    }
+    EXPECT_NE(info.out.find("Pages:           3"), std::string::npos) << info.out;  // survey, table, pictures
+
+    Survey none = WellFixture();
+    for (auto& rec : none.records) rec.selected = 0;
+    const std::string noneFile = Save(none, "none.DVM").string();
+    const std::string nonePdf = Path("none.pdf").string();
+    r = Run({"report", noneFile, "-o", nonePdf, "--well-path"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("no well path"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(nonePdf));
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ TEST_F(WellParamsFile, DamagedOrMissingFileLeavesTheParameters)
         R"({"format":"orv-well-parameters","location":{"latitude":1}})",
         R"({"format":"orv-well-parameters","date":"2026-02-30"})",
         R"({"format":"orv-well-parameters","date":"2026-2-3"})",
+        R"({"format":"orv-well-parameters","date":" 202-12-12"})",
     };
     const fs::path path = m_dir / "d.well.json";
     const std::string deep = R"({"format":"orv-well-parameters","x":)" + std::string(100000, '[') +

@@ -162,6 +162,9 @@ TEST(WellTables, PathCsvHeaderAndFourDecimals)
               "1000.0000,90.0000,0.0000,636.6198,636.6198,0.0000,636.6198,2.7000,636.6198,0.0000\r\n");
     EXPECT_EQ(FixedText(-0.00001, 4), "0.0000");
     EXPECT_EQ(FixedText(-1.5, 4), "-1.5000");
+    EXPECT_EQ(DirectionText(359.99996, 4), "0.0000");
+    EXPECT_EQ(DirectionText(359.99994, 4), "359.9999");
+    EXPECT_EQ(DirectionText(360.5, 2), "360.50");  // not a rounding to 360
 }
 
 }  // namespace

@@ -110,9 +110,12 @@ void DrawWellPlot(QPainter& painter, const QRectF& area, WellPlotKind kind, cons
         const double dx = box.left() + (x - left) * scale;
         painter.setPen(QPen(QColor(210, 210, 210), 1 * px));
         painter.drawLine(QPointF(dx, box.top()), QPointF(dx, box.bottom()));
+        // A label that would stick out of the picture is left out.
+        const QString label = AxisNumber(x);
+        if (dx + metrics.horizontalAdvance(label) / 2 > area.right() - 2 * px) continue;
         painter.setPen(QPen(Qt::black, 1 * px));
         painter.drawText(QRectF(dx - labelWidth / 2, box.bottom() + 2 * px, labelWidth, metrics.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, AxisNumber(x));
+                         Qt::AlignHCenter | Qt::AlignTop, label);
     }
     for (double y = std::ceil((top - spanY) / step) * step; y <= top; y += step) {
         const double dy = box.top() + (top - y) * scale;

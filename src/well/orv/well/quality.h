@@ -26,6 +26,9 @@ struct StationQc {
     bool passes() const { return gravityOk && fieldOk.value_or(true) && dipOk.value_or(true); }
 };
 
+// "OK", or the names of the failed checks: "GT", "FIELD", "DIP", separated by spaces.
+const char* ChecksText(const StationQc& qc);
+
 StationQc CheckStation(const SurveyRecord& record, const QcSettings& settings);
 
 // The QC of every record (selected or not), by record index.

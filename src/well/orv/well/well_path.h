@@ -22,6 +22,9 @@ struct Station {
 // their stored order); INC and azimuth widened from the records' floats.
 std::vector<Station> StationsOf(const std::vector<SurveyRecord>& records, double declination);
 
+// Stations whose MD is 0, the value of a record that has no depth assigned.
+std::size_t StationsWithoutDepth(const std::vector<Station>& stations);
+
 // One course from (inc1, azi1) to (inc2, azi2), angles in degrees, over `courseLength`.
 struct CourseStep {
     double dogleg = 0;       // radians, from the unit tangents without acos near 1

@@ -30,5 +30,7 @@ std::string QualityTable(const std::vector<Station>& stations, const std::vector
 
 // A number with `decimals` digits after the point; never "-0.0000".
 std::string FixedText(double value, int decimals);
+// A direction in [0, 360) the same way; one that rounds up to 360 is written as 0.
+std::string DirectionText(double degrees, int decimals);
 
 }  // namespace orv::well
