@@ -502,6 +502,8 @@ TEST_F(CliTest, GeomagPrintsTheFieldPlainAndAsJson)
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
+}
+
 TEST_F(CliTest, ReportWithWellPathPagesOrNone)
 {
     const std::string file = Save(WellFixture()).string();
