@@ -32,5 +32,6 @@ public:
 // The command groups; main.cpp lists them in its table.
 std::span<const Command> FileCommands();     // info, list, edit
 std::span<const Command> ComputeCommands();  // compute
+std::span<const Command> TextExportCommands();  // export-txt
 
 }  // namespace orv::cli

@@ -19,6 +19,7 @@ constexpr std::span<const Command> (*kGroups[])() = {
     &orv::cli::FileCommands,
     &orv::cli::ComputeCommands,
     &orv::cli::DeviceCommands,
+    &orv::cli::TextExportCommands,
 };
 
 const Command* FindCommand(std::string_view name)
