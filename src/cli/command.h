@@ -33,5 +33,6 @@ public:
 std::span<const Command> FileCommands();     // info, list, edit
 std::span<const Command> ComputeCommands();  // compute
 std::span<const Command> TextExportCommands();  // export-txt
+std::span<const Command> ExcelExportCommands();  // export-xls
 
 }  // namespace orv::cli

@@ -20,6 +20,7 @@ constexpr std::span<const Command> (*kGroups[])() = {
     &orv::cli::ComputeCommands,
     &orv::cli::DeviceCommands,
     &orv::cli::TextExportCommands,
+    &orv::cli::ExcelExportCommands,
 };
 
 const Command* FindCommand(std::string_view name)
