@@ -136,10 +136,10 @@ private:
         out.clear();
         if (size && *size > m_image.size()) return Damaged("a stream is larger than the file");
         std::uint32_t n = start;
-        std::size_t steps = 0;
+        std::vector<bool> visited(m_sectorCount, false);
         while (n != kEndOfChain && (!size || out.size() < *size)) {
-            if (n >= m_sectorCount || n >= m_fat.size() || ++steps > m_sectorCount)
-                return Damaged("a sector chain is broken");
+            if (n >= m_sectorCount || n >= m_fat.size() || visited[n]) return Damaged("a sector chain is broken");
+            visited[n] = true;
             const auto s = sector(n);
             out.insert(out.end(), s.begin(), s.end());
             n = m_fat[n];
@@ -157,11 +157,12 @@ private:
         out.clear();
         out.reserve(static_cast<std::size_t>(size));
         std::uint32_t n = start;
-        std::size_t steps = 0;
+        std::vector<bool> visited(miniFat.size(), false);
         while (out.size() < size) {
-            if (n >= miniFat.size() || ++steps > miniFat.size() ||
+            if (n >= miniFat.size() || visited[n] ||
                 (static_cast<std::size_t>(n) + 1) * kMiniSectorSize > miniStream.size())
                 return Damaged("a small stream's chain is broken");
+            visited[n] = true;
             const std::size_t take = std::min<std::size_t>(kMiniSectorSize, static_cast<std::size_t>(size) - out.size());
             const auto* p = miniStream.data() + static_cast<std::size_t>(n) * kMiniSectorSize;
             out.insert(out.end(), p, p + take);

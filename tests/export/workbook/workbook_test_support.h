@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "orv/survey/byte_io.h"
+
 namespace orv::workbook::testing {
 
 inline const char* kPython = ORV_TEST_PYTHON;
