@@ -32,6 +32,7 @@
 #include "dialogs/data_modify_dlg.h"
 #include "dialogs/depth_calc_dlg.h"
 #include "dialogs/well_input_dlg.h"
+#include "export_excel_commands.h"
 #include "message_box.h"
 #include "recent_files.h"
 #include "status_panes.h"
@@ -177,8 +178,10 @@ void CMainFrame::createActions()
     addCommand(ID_FILE_SAVE_AS, &CMainFrame::OnFileSave);
     addCommand(ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup);
     // Printing and the exports arrive with the report and export modules.
-    for (int id : {ID_EXPORT_TXT, ID_EXPORT_EXCEL, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+    for (int id : {ID_EXPORT_TXT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
         addCommand(id, nullptr)->setEnabled(false);
+    m_exportExcel = new ExportExcelCommand(*this);
+    connect(addCommand(ID_EXPORT_EXCEL, nullptr), &QAction::triggered, m_exportExcel, &ExportExcelCommand::run);
     addCommand(ID_APP_EXIT, nullptr);
     connect(action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
     for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})

@@ -31,6 +31,7 @@ class CDepthCalcDlg;
 class CORVDoc;
 class CWellInputDlg;
 class RecentFileList;
+class ExportExcelCommand;
 class StatusPanes;
 
 class CMainFrame : public QMainWindow
@@ -68,6 +69,7 @@ public:
     CInforDlg& inforDlg() { return *m_inforDlg; }
     CRealDisDlg& realDisDlg() { return *m_realDlg; }
     CRtcProbeDlg& rtcProbeDlg() { return *m_rtcDlg; }
+    ExportExcelCommand& exportExcel() { return *m_exportExcel; }
 
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
@@ -154,6 +156,7 @@ private:
     CDataModifyDlg* m_modifyDlg;
     CDepthCalcDlg* m_depthDlg;
     CRtcProbeDlg* m_rtcDlg;
+    ExportExcelCommand* m_exportExcel = nullptr;
 
     orv::view::CORVView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
