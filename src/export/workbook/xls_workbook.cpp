@@ -232,20 +232,49 @@ private:
         return std::nullopt;
     }
 
+    // A NUMBER or LABEL record straight into the arena.
+    void addBlockCell(std::uint32_t row, std::uint32_t column, std::uint16_t xf, const Cell& cell)
+    {
+        const std::size_t begin = m_arena.size();
+        std::uint8_t head[10];
+        StoreLE<std::uint16_t>(head, cell.kind == Cell::kNumber ? kNumber : kLabel);
+        StoreLE<std::uint16_t>(head + 4, static_cast<std::uint16_t>(row));
+        StoreLE<std::uint16_t>(head + 6, static_cast<std::uint16_t>(column));
+        StoreLE<std::uint16_t>(head + 8, xf);
+        m_arena.insert(m_arena.end(), head, head + 10);
+        if (cell.kind == Cell::kNumber) {
+            std::uint8_t value[8];
+            StoreLE(value, cell.number);
+            m_arena.insert(m_arena.end(), value, value + 8);
+        } else {
+            const std::u16string text = Utf16OfUtf8(cell.text);
+            const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; });
+            std::uint8_t count[3];
+            StoreLE<std::uint16_t>(count, static_cast<std::uint16_t>(text.size()));
+            count[2] = wide ? 1 : 0;
+            m_arena.insert(m_arena.end(), count, count + 3);
+            for (char16_t c : text) {
+                m_arena.push_back(static_cast<std::uint8_t>(c));
+                if (wide) m_arena.push_back(static_cast<std::uint8_t>(c >> 8));
+            }
+        }
+        StoreLE<std::uint16_t>(m_arena.data() + begin + 2, static_cast<std::uint16_t>(m_arena.size() - begin - 4));
+        m_units.push_back(Unit{row, column, column, begin, m_arena.size()});
+    }
+
     void addBlockCells()
     {
-        std::vector<std::uint8_t> data;
+        // The cells kept from the sheet in order; the block's cells come in order, and the
+        // two runs are merged.
+        std::stable_sort(m_units.begin(), m_units.end(), UnitBefore);
+        const std::size_t kept = m_units.size();
+        m_units.reserve(kept + m_block.cells.size());
+        m_arena.reserve(m_arena.size() + m_block.cells.size() * 20);
         for (std::size_t row = 0; row < m_block.rows(); ++row) {
             for (std::size_t column = 0; column < m_block.columns; ++column) {
                 const int blockXf = m_blockXf[row * m_block.columns + column];
                 const auto xf = blockXf >= 0 ? static_cast<std::uint16_t>(blockXf) : m_defaultXf;
-                const Cell& cell = m_block.at(row, column);
-                RecordBuilder r(cell.kind == Cell::kNumber ? kNumber : kLabel);
-                r.u16(static_cast<std::uint16_t>(row)).u16(static_cast<std::uint16_t>(column)).u16(xf);
-                if (cell.kind == Cell::kNumber) r.f64(cell.number);
-                else r.longString(Utf16OfUtf8(cell.text));
-                const auto r32 = static_cast<std::uint32_t>(row), c32 = static_cast<std::uint32_t>(column);
-                addUnit(r32, c32, c32, cell.kind == Cell::kNumber ? kNumber : kLabel, r.data());
+                addBlockCell(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column), xf, m_block.at(row, column));
             }
             auto [it, added] = m_rows.try_emplace(static_cast<std::uint32_t>(row));
             std::vector<std::uint8_t>& rowData = it->second;
@@ -261,10 +290,10 @@ private:
             StoreLE<std::uint16_t>(rowData.data() + 4,
                                    std::max<std::uint16_t>(added ? 0 : end, static_cast<std::uint16_t>(m_block.columns)));
         }
-        std::stable_sort(m_units.begin(), m_units.end(), [](const Unit& a, const Unit& b) {
-            return a.row != b.row ? a.row < b.row : a.column < b.column;
-        });
+        std::inplace_merge(m_units.begin(), m_units.begin() + static_cast<std::ptrdiff_t>(kept), m_units.end(), UnitBefore);
     }
+
+    static bool UnitBefore(const Unit& a, const Unit& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; }
 
     void appendDimensions(std::vector<std::uint8_t>& out) const
     {
@@ -285,6 +314,7 @@ private:
     // Rows in groups of 32: the group's row records, then its cells.
     void appendTable(std::vector<std::uint8_t>& out) const
     {
+        out.reserve(out.size() + m_arena.size() + m_rows.size() * 20);
         auto row = m_rows.begin();
         auto unit = m_units.begin();
         while (row != m_rows.end() || unit != m_units.end()) {
@@ -470,7 +500,7 @@ std::optional<Error> CheckBlock(const SheetBlock& block)
                                               " rows; the export has " + std::to_string(block.rows()) + ".");
     if (block.columns > kXlsMaxColumns) return Error(ErrorKind::TooLarge, "An Excel 97-2003 work sheet holds at most 256 columns.");
     for (const Cell& cell : block.cells) {
-        if (cell.kind == Cell::kText && Utf16OfUtf8(cell.text).size() > kXlsMaxTextLength)
+        if (cell.kind == Cell::kText && cell.text.size() > kXlsMaxTextLength && Utf16OfUtf8(cell.text).size() > kXlsMaxTextLength)
             return Error(ErrorKind::TooLarge, "A text of the export is longer than an Excel 97-2003 cell holds.");
         if (cell.kind == Cell::kNumber && !std::isfinite(cell.number))
             return Error(ErrorKind::InvalidArgument, "A number of the export is not finite.");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -246,21 +247,47 @@ bool EndsWith(std::string_view text, std::string_view end)
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-std::string NumberText(double value)
+// Text escaped for XML content or attribute values. Characters XML 1.0 cannot hold are
+// written in the workbook's own "_xHHHH_" form.
+void AppendEscaped(std::string& out, std::string_view text)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char code[8];
+                std::snprintf(code, sizeof code, "_x%04X_", static_cast<unsigned>(c));
+                out += code;
+            } else {
+                out += c;
+            }
+        }
+    }
 }
 
-// Writes the block into a worksheet part.
+struct StringWriter : pugi::xml_writer {
+    std::string& out;
+    explicit StringWriter(std::string& o) : out(o) {}
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+// Writes the block into a worksheet part. The rows of the block are taken out of the
+// document (keeping their attributes and the cells right of the block) and written back
+// as text where they stood, which keeps a large export fast.
 class SheetMerger {
 public:
-    explicit SheetMerger(const SheetBlock& block) : m_block(block) {}
+    explicit SheetMerger(const SheetBlock& block) : m_block(block), m_styles(block.rows() * block.columns) {}
 
     bool removedFormula() const { return m_removedFormula; }
 
-    std::optional<Error> merge(pugi::xml_document& doc)
+    std::optional<Error> merge(pugi::xml_document& doc, std::vector<std::uint8_t>& out)
     {
         pugi::xml_node worksheet = doc.document_element();
         if (LocalName(worksheet.name()) != "worksheet") return Error(ErrorKind::InvalidArgument, "The sheet to write is not a work sheet.");
@@ -268,13 +295,16 @@ public:
         pugi::xml_node sheetData = Child(worksheet, "sheetData");
         if (!sheetData) return Damaged("a work sheet has no cell data");
 
-        // Every row gets its number written out; rows of the block are rewritten.
+        // Rows in order, each with its number; those of the block leave the document.
         std::uint32_t implied = 0;
-        std::map<std::uint32_t, pugi::xml_node> rows;
-        std::uint32_t lastRow = 0;
         bool any = false;
-        for (pugi::xml_node row = sheetData.first_child(); row; row = row.next_sibling()) {
-            if (row.type() != pugi::node_element || LocalName(row.name()) != "row") continue;
+        pugi::xml_node after;  // the first row below the block
+        for (pugi::xml_node row = sheetData.first_child(); row;) {
+            pugi::xml_node next = row.next_sibling();
+            if (row.type() != pugi::node_element || LocalName(row.name()) != "row") {
+                row = next;
+                continue;
+            }
             std::uint32_t number = implied + 1;
             if (pugi::xml_attribute r = row.attribute("r")) {
                 char* end = nullptr;
@@ -282,83 +312,177 @@ public:
                 if (!*r.value() || *end || n == 0 || n > kXlsxMaxRows) return Damaged("a row has a bad number");
                 number = static_cast<std::uint32_t>(n);
             }
-            if (any && number <= lastRow) return Damaged("the rows of a sheet are out of order");
-            any = true;
-            lastRow = implied = number;
+            if (any && number <= implied) return Damaged("the rows of a sheet are out of order");
             if (number > kXlsxMaxRows) return Damaged("a sheet has too many rows");
-            rows.emplace(number - 1, row);
-        }
-        for (std::uint32_t r = 0; r < m_block.rows(); ++r) {
-            auto it = rows.find(r);
-            pugi::xml_node row;
-            if (it != rows.end()) {
-                row = it->second;
+            any = true;
+            implied = number;
+            if (number - 1 < m_block.rows()) {
+                if (auto error = takeRow(row, number - 1)) return error;
+                sheetData.remove_child(row);
             } else {
-                auto after = rows.upper_bound(r);
-                row = after != rows.end() ? sheetData.insert_child_before((m_prefix + "row").c_str(), after->second)
-                                          : sheetData.append_child((m_prefix + "row").c_str());
-                rows.emplace(r, row);
+                if (!after) after = row;
+                if (!row.attribute("r")) row.append_attribute("r") = std::to_string(number).c_str();
+                if (auto error = extendByRow(row, number - 1)) return error;
             }
-            if (auto error = mergeRow(row, r)) return error;
+            row = next;
         }
-        for (auto& [number, row] : rows) {
-            if (!row.attribute("r")) row.append_attribute("r") = std::to_string(number + 1).c_str();
+        const std::string mark = "orv-block-rows-" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+        pugi::xml_node placeholder = after ? sheetData.insert_child_before(pugi::node_pi, after) : sheetData.append_child(pugi::node_pi);
+        placeholder.set_name(mark.c_str());
+        if (m_block.rows() > 0) include(0, 0), include(static_cast<std::uint32_t>(m_block.rows() - 1), static_cast<std::uint32_t>(m_block.columns - 1));
+        if (pugi::xml_node dimension = Child(worksheet, "dimension")) {
+            pugi::xml_attribute ref = dimension.attribute("ref");
+            if (!ref) ref = dimension.append_attribute("ref");
+            if (m_firstRow == UINT32_MAX) ref = "A1";
+            else if (m_firstRow == m_lastRow && m_firstColumn == m_lastColumn) ref = CellName(m_firstRow, m_firstColumn).c_str();
+            else ref = (CellName(m_firstRow, m_firstColumn) + ":" + CellName(m_lastRow, m_lastColumn)).c_str();
         }
-        if (pugi::xml_node dimension = Child(worksheet, "dimension")) return updateDimension(dimension, rows);
+
+        // The document around the block's rows, then the rows spliced in where the mark stands.
+        const std::vector<std::uint8_t> text = Serialize(doc);
+        const std::string tag = "<?" + mark + "?>";
+        const auto begin = std::search(text.begin(), text.end(), tag.begin(), tag.end());
+        if (begin == text.end() || std::search(begin + 1, text.end(), tag.begin(), tag.end()) != text.end())
+            return Damaged("a work sheet could not be rewritten");
+        std::string rows;
+        rows.reserve(m_block.cells.size() * 40);
+        appendRows(rows);
+        out.clear();
+        out.reserve(text.size() + rows.size());
+        out.insert(out.end(), text.begin(), begin);
+        out.insert(out.end(), rows.begin(), rows.end());
+        out.insert(out.end(), begin + static_cast<std::ptrdiff_t>(tag.size()), text.end());
         return std::nullopt;
     }
 
 private:
-    std::optional<Error> mergeRow(pugi::xml_node row, std::uint32_t r)
+    struct KeptRow {
+        std::string attributes;  // written out, each with a leading blank
+        std::string after;       // the children right of the block, written out
+    };
+
+    void include(std::uint32_t row, std::uint32_t column)
     {
-        row.remove_attribute("spans");  // an optional hint, now out of date
-        std::vector<std::string> styles(m_block.columns);
-        pugi::xml_node anchor;  // the first cell right of the block
+        m_firstRow = std::min(m_firstRow, row);
+        m_lastRow = std::max(m_lastRow, row);
+        m_firstColumn = std::min(m_firstColumn, column);
+        m_lastColumn = std::max(m_lastColumn, column);
+    }
+
+    // The column of each cell of a row, explicit or implied by the one before.
+    template <typename Visit>
+    std::optional<Error> forEachCell(pugi::xml_node row, std::uint32_t r, Visit visit)
+    {
         std::uint32_t implied = 0;
         bool first = true;
         for (pugi::xml_node cell = row.first_child(); cell;) {
             pugi::xml_node next = cell.next_sibling();
-            if (cell.type() != pugi::node_element || LocalName(cell.name()) != "c") {
-                cell = next;
-                continue;
-            }
-            std::uint32_t column = first ? 0 : implied + 1;
-            if (pugi::xml_attribute ref = cell.attribute("r")) {
-                const auto parsed = ParseCellRef(ref.value());
-                if (!parsed || parsed->row != r) return Damaged("a cell has a bad reference");
-                column = parsed->column;
-            } else {
-                cell.append_attribute("r") = CellName(r, column).c_str();
-            }
-            if (!first && column <= implied) return Damaged("the cells of a row are out of order");
-            first = false;
-            implied = column;
-            if (column < m_block.columns) {
-                if (auto error = checkFormula(cell)) return error;
-                if (pugi::xml_attribute s = cell.attribute("s")) styles[column] = s.value();
-                row.remove_child(cell);
-            } else if (!anchor) {
-                anchor = cell;
+            if (cell.type() == pugi::node_element && LocalName(cell.name()) == "c") {
+                std::uint32_t column = first ? 0 : implied + 1;
+                if (pugi::xml_attribute ref = cell.attribute("r")) {
+                    const auto parsed = ParseCellRef(ref.value());
+                    if (!parsed || parsed->row != r) return Damaged("a cell has a bad reference");
+                    column = parsed->column;
+                }
+                if (!first && column <= implied) return Damaged("the cells of a row are out of order");
+                if (column >= kXlsxMaxColumns) return Damaged("a cell lies beyond the last column");
+                first = false;
+                implied = column;
+                if (auto error = visit(cell, column)) return error;
             }
             cell = next;
         }
-        const std::string cName = m_prefix + "c";
-        for (std::uint32_t column = 0; column < m_block.columns; ++column) {
-            pugi::xml_node c = anchor ? row.insert_child_before(cName.c_str(), anchor) : row.append_child(cName.c_str());
-            c.append_attribute("r") = CellName(r, column).c_str();
-            if (!styles[column].empty()) c.append_attribute("s") = styles[column].c_str();
-            const Cell& value = m_block.at(r, column);
-            if (value.kind == Cell::kNumber) {
-                c.append_child((m_prefix + "v").c_str()).text() = NumberText(value.number).c_str();
-            } else {
-                c.append_attribute("t") = "inlineStr";
-                pugi::xml_node t = c.append_child((m_prefix + "is").c_str()).append_child((m_prefix + "t").c_str());
-                if (!value.text.empty() && (value.text.front() == ' ' || value.text.back() == ' '))
-                    t.append_attribute("xml:space") = "preserve";
-                t.text() = value.text.c_str();
-            }
-        }
         return std::nullopt;
+    }
+
+    std::optional<Error> extendByRow(pugi::xml_node row, std::uint32_t r)
+    {
+        return forEachCell(row, r, [&](pugi::xml_node, std::uint32_t column) -> std::optional<Error> {
+            include(r, column);
+            return std::nullopt;
+        });
+    }
+
+    std::optional<Error> takeRow(pugi::xml_node row, std::uint32_t r)
+    {
+        KeptRow kept;
+        for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view name = a.name();
+            if (name == "r" || name == "spans") continue;  // the number is written anew; spans is a hint
+            kept.attributes += ' ';
+            kept.attributes += name;
+            kept.attributes += "=\"";
+            AppendEscaped(kept.attributes, a.value());
+            kept.attributes += '"';
+        }
+        std::vector<pugi::xml_node> right;
+        auto error = forEachCell(row, r, [&](pugi::xml_node cell, std::uint32_t column) -> std::optional<Error> {
+            if (column < m_block.columns) {
+                if (auto e = checkFormula(cell)) return e;
+                if (pugi::xml_attribute s = cell.attribute("s")) m_styles[r * m_block.columns + column] = s.value();
+                row.remove_child(cell);
+            } else {
+                include(r, column);
+                if (!cell.attribute("r")) cell.append_attribute("r") = CellName(r, column).c_str();
+            }
+            return std::nullopt;
+        });
+        if (error) return error;
+        StringWriter writer(kept.after);
+        for (pugi::xml_node child = row.first_child(); child; child = child.next_sibling())
+            child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        m_keptRows.emplace(r, std::move(kept));
+        return std::nullopt;
+    }
+
+    void appendRows(std::string& out) const
+    {
+        const std::string& p = m_prefix;
+        std::vector<std::string> letters(m_block.columns);
+        for (std::uint32_t column = 0; column < m_block.columns; ++column) letters[column] = ColumnLetters(column);
+        auto open = [&](std::string_view name) { out.append("<").append(p).append(name); };
+        auto close = [&](std::string_view name) { out.append("</").append(p).append(name).append(">"); };
+        for (std::uint32_t r = 0; r < m_block.rows(); ++r) {
+            const auto kept = m_keptRows.find(r);
+            const std::string number = std::to_string(r + 1);
+            open("row");
+            out.append(" r=\"").append(number).append("\"");
+            if (kept != m_keptRows.end()) out += kept->second.attributes;
+            out += '>';
+            for (std::uint32_t column = 0; column < m_block.columns; ++column) {
+                const Cell& cell = m_block.at(r, column);
+                open("c");
+                out.append(" r=\"").append(letters[column]).append(number).append("\"");
+                const std::string& style = m_styles[r * m_block.columns + column];
+                if (!style.empty()) {
+                    out += " s=\"";
+                    AppendEscaped(out, style);
+                    out += '"';
+                }
+                if (cell.kind == Cell::kNumber) {
+                    out += '>';
+                    open("v");
+                    out += '>';
+                    char buffer[32];
+                    const auto result = std::to_chars(buffer, buffer + sizeof buffer, cell.number);
+                    out.append(buffer, result.ptr);
+                    close("v");
+                } else {
+                    out += " t=\"inlineStr\">";
+                    open("is");
+                    out += '>';
+                    open("t");
+                    if (!cell.text.empty() && (cell.text.front() == ' ' || cell.text.back() == ' ')) out += " xml:space=\"preserve\"";
+                    out += '>';
+                    AppendEscaped(out, cell.text);
+                    close("t");
+                    close("is");
+                }
+                close("c");
+            }
+            if (kept != m_keptRows.end()) out += kept->second.after;
+            close("row");
+        }
     }
 
     // A shared or array formula anchored in a replaced cell may only cover replaced cells.
@@ -378,31 +502,12 @@ private:
                      "The sheet has a formula shared with cells beyond the exported block; it cannot be replaced.");
     }
 
-    std::optional<Error> updateDimension(pugi::xml_node dimension, const std::map<std::uint32_t, pugi::xml_node>& rows)
-    {
-        std::uint32_t firstRow = UINT32_MAX, lastRow = 0, firstColumn = UINT32_MAX, lastColumn = 0;
-        for (const auto& [number, row] : rows) {
-            for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
-                if (c.type() != pugi::node_element || LocalName(c.name()) != "c") continue;
-                const auto ref = ParseCellRef(c.attribute("r").value());
-                if (!ref) continue;  // cells of rows outside the block may leave their place implied
-                firstRow = std::min(firstRow, ref->row);
-                lastRow = std::max(lastRow, ref->row);
-                firstColumn = std::min(firstColumn, ref->column);
-                lastColumn = std::max(lastColumn, ref->column);
-            }
-        }
-        pugi::xml_attribute ref = dimension.attribute("ref");
-        if (!ref) ref = dimension.append_attribute("ref");
-        if (firstRow == UINT32_MAX) ref = "A1";
-        else if (firstRow == lastRow && firstColumn == lastColumn) ref = CellName(firstRow, firstColumn).c_str();
-        else ref = (CellName(firstRow, firstColumn) + ":" + CellName(lastRow, lastColumn)).c_str();
-        return std::nullopt;
-    }
-
     const SheetBlock& m_block;
     std::string m_prefix;
     bool m_removedFormula = false;
+    std::vector<std::string> m_styles;  // cell format of each replaced cell, row-major
+    std::map<std::uint32_t, KeptRow> m_keptRows;
+    std::uint32_t m_firstRow = UINT32_MAX, m_lastRow = 0, m_firstColumn = UINT32_MAX, m_lastColumn = 0;
 };
 
 std::optional<Error> CheckBlock(const SheetBlock& block)
@@ -538,8 +643,9 @@ std::optional<Error> WriteXlsxWorkbook(std::span<const std::uint8_t> existing, s
 
     if (auto error = package.load(sheetPart, sheet)) return error;
     SheetMerger merger(block);
-    if (auto error = merger.merge(sheet)) return error;
-    package.store(sheetPart, Serialize(sheet));
+    std::vector<std::uint8_t> sheetBytes;
+    if (auto error = merger.merge(sheet, sheetBytes)) return error;
+    package.store(sheetPart, std::move(sheetBytes));
     if (merger.removedFormula()) RemoveCalcChain(package, relations, types, workbookFolder);
     if (adding || merger.removedFormula()) {
         package.store(*workbookPart, Serialize(workbook));
