@@ -8,6 +8,7 @@
 #include "orv/workbook/workbook_file.h"
 #include "orv/workbook/xls_workbook.h"
 #include "orv/workbook/xlsx_workbook.h"
+#include "orv/workbook/zip_container.h"
 #include "workbook/workbook_test_support.h"
 
 namespace orv::workbook {
@@ -194,6 +195,72 @@ TEST(Workbook, FormatFromTheExtensionInAnyLetterCase)
                  {"a.xlsx", WorkbookFormat::kXlsx}, {"A.XlsX", WorkbookFormat::kXlsx}, {"a.xlsm", std::nullopt},
                  {"a.txt", std::nullopt},           {"xls", std::nullopt},           {"dir.xls/a", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(WorkbookFormatOfPath(c.name), c.format) << c.name;
+}
+
+}  // namespace
+}  // namespace orv::workbook
+
+namespace orv::workbook {
+namespace {
+
+using namespace testing;
+
+// A workbook of our own whose sheet is given as XML, with a calculation chain.
+std::vector<std::uint8_t> XlsxWithSheetData(const std::string& sheetData)
+{
+    std::vector<std::uint8_t> book;
+    EXPECT_FALSE(WriteXlsxWorkbook({}, "Sheet1", MakeBlock(1, 1), book));
+    std::vector<ZipEntry> entries;
+    EXPECT_FALSE(ReadZipEntries(book, entries));
+    auto text = [](const ZipEntry& e) { return std::string(e.data.begin(), e.data.end()); };
+    for (ZipEntry& e : entries) {
+        std::string xml = text(e);
+        if (e.name == "xl/worksheets/sheet1.xml") {
+            const auto begin = xml.find("<sheetData>"), end = xml.find("</sheetData>");
+            xml = xml.substr(0, begin) + "<sheetData>" + sheetData + xml.substr(end);
+        } else if (e.name == "xl/_rels/workbook.xml.rels") {
+            xml.insert(xml.find("</Relationships>"),
+                       "<Relationship Id=\"rId99\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain\" "
+                       "Target=\"calcChain.xml\"/>");
+        } else if (e.name == "[Content_Types].xml") {
+            xml.insert(xml.find("</Types>"), "<Override PartName=\"/xl/calcChain.xml\" "
+                                             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>");
+        }
+        e.data.assign(xml.begin(), xml.end());
+    }
+    const std::string chain = "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><c r=\"A1\" i=\"1\"/></calcChain>";
+    entries.push_back({"xl/calcChain.xml", std::vector<std::uint8_t>(chain.begin(), chain.end())});
+    std::vector<std::uint8_t> out;
+    EXPECT_FALSE(WriteZipEntries(entries, out));
+    return out;
+}
+
+// A replaced formula takes the calculation chain with it (a spreadsheet program rebuilds
+// it, where a stale one makes it repair the file); a formula shared with cells beyond the
+// block cannot be replaced, and nothing is written.
+TEST(Workbook, XlsxFormulasInTheBlock)
+{
+    ScratchDir dir;
+    const SheetBlock block = MakeBlock(2, 22);
+    std::vector<std::uint8_t> out;
+    ASSERT_FALSE(WriteXlsxWorkbook(XlsxWithSheetData("<row r=\"1\"><c r=\"A1\"><f>1+1</f><v>2</v></c></row>"), "Sheet1", block, out));
+    std::vector<ZipEntry> entries;
+    ASSERT_FALSE(ReadZipEntries(out, entries));
+    for (const ZipEntry& e : entries) {
+        const std::string xml(e.data.begin(), e.data.end());
+        EXPECT_NE(e.name, "xl/calcChain.xml");
+        EXPECT_EQ(xml.find("calcChain"), std::string::npos) << e.name;
+    }
+    WriteBytes(dir / "formula.xlsx", out);
+    EXPECT_EQ(CellsOutside(*FindSheet(ReadWithIndependentReader(dir / "formula.xlsx"), "Sheet1"), 2, 22), nlohmann::json::array());
+
+    const auto shared = XlsxWithSheetData("<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:X1\" si=\"0\">1+1</f><v>2</v></c>"
+                                          "<c r=\"X1\"><f t=\"shared\" si=\"0\"/><v>2</v></c></row>");
+    std::vector<std::uint8_t> untouched{1, 2, 3};
+    const auto error = WriteXlsxWorkbook(shared, "Sheet1", block, untouched);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->message().find("shared"), std::string::npos);
+    EXPECT_EQ(untouched, (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 }  // namespace
