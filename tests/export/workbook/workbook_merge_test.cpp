@@ -265,3 +265,34 @@ TEST(Workbook, XlsxFormulasInTheBlock)
 
 }  // namespace
 }  // namespace orv::workbook
+
+namespace orv::workbook {
+namespace {
+
+using namespace testing;
+
+// LibreOffice, where it is installed, converts both formats to the same CSV text.
+TEST(Workbook, LibreOfficeReadsBothFormats)
+{
+    int status = 0;
+    const std::string office = RunProgram("command -v soffice || command -v libreoffice", status);
+    if (status != 0 || office.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+    ScratchDir dir;
+    SheetBlock block;
+    block.columns = 3;
+    block.cells = {Cell::Text("No."), Cell::Text("Rel Time"), Cell::Text("MD"), Cell::Number(1), Cell::Text("00:05:30"),
+                   Cell::Number(1234.5)};
+    for (const char* format : kFormats) {
+        const auto path = dir / (std::string("office.") + format);
+        ASSERT_FALSE(ExportWorkbookFile(path, "Sheet1", block));
+        RunProgram("cd '" + dir.path().string() + "' && '" + office.substr(0, office.find('\n')) +
+                       "' --headless --convert-to csv --outdir csv-" + format + " '" + path.string() + "' 2>&1",
+                   status);
+        ASSERT_EQ(status, 0) << format;
+        const auto csv = ReadBytes(dir / (std::string("csv-") + format) / "office.csv");
+        EXPECT_EQ(std::string(csv.begin(), csv.end()), "No.,Rel Time,MD\n1,00:05:30,1234.5\n") << format;
+    }
+}
+
+}  // namespace
+}  // namespace orv::workbook
