@@ -12,7 +12,7 @@
 #include "message_box.h"
 #include "orv/export/excel_export.h"
 #include "orv/workbook/workbook_file.h"
-#include "view_list_rows.h"
+#include "survey_list_rows.h"
 
 namespace orv::app {
 namespace {
@@ -64,7 +64,7 @@ void ExportExcelCommand::run()
     orv::view::CORVView& view = *m_frame.view();
     view.CommitCellEdit();  // a depth being typed counts as shown
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto error = orv::exports::ExportExcel(file, ViewListRows(view), m_frame.wellInputDlg().m_declination);
+    const auto error = orv::exports::ExportExcel(file, SurveyListRows(view), m_frame.wellInputDlg().m_declination);
     QApplication::restoreOverrideCursor();
     if (error) {
         tell(kNotExported.arg(name, QString::fromStdString(error->message())), QStringLiteral("Warning"),

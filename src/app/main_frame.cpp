@@ -28,6 +28,7 @@
 #include "corv_app.h"
 #include "corv_doc.h"
 #include "customize_dlg.h"
+#include "export_txt_commands.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/data_modify_dlg.h"
 #include "dialogs/depth_calc_dlg.h"
@@ -177,9 +178,10 @@ void CMainFrame::createActions()
     addCommand(ID_FILE_SAVE, &CMainFrame::OnFileSave);
     addCommand(ID_FILE_SAVE_AS, &CMainFrame::OnFileSave);
     addCommand(ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup);
-    // Printing and the exports arrive with the report and export modules.
-    for (int id : {ID_EXPORT_TXT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+    // Printing arrives with the report module.
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
         addCommand(id, nullptr)->setEnabled(false);
+    m_exportTxt = new ExportTxtCommand(*this, *addCommand(ID_EXPORT_TXT, nullptr));
     m_exportExcel = new ExportExcelCommand(*this);
     connect(addCommand(ID_EXPORT_EXCEL, nullptr), &QAction::triggered, m_exportExcel, &ExportExcelCommand::run);
     addCommand(ID_APP_EXIT, nullptr);

@@ -30,6 +30,7 @@ class CDataModifyDlg;
 class CDepthCalcDlg;
 class CORVDoc;
 class CWellInputDlg;
+class ExportTxtCommand;
 class RecentFileList;
 class ExportExcelCommand;
 class StatusPanes;
@@ -167,6 +168,7 @@ private:
     std::map<int, QAction*> m_actions;
     FileChooser m_chooseFile;
     std::unique_ptr<QPrinter> m_printer;  // the printer set up by PRINT SETTING
+    ExportTxtCommand* m_exportTxt = nullptr;
 };
 
 }  // namespace orv::app
