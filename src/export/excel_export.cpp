@@ -1,11 +1,13 @@
 #include "orv/export/excel_export.h"
 
 #include <cmath>
+#include <string>
 
 #include "orv/export/quantities.h"
 #include "orv/survey/angles.h"
 #include "orv/survey/number_scan.h"
 #include "orv/workbook/workbook_file.h"
+#include "orv/workbook/xls_workbook.h"
 
 namespace orv::exports {
 
@@ -48,7 +50,13 @@ workbook::SheetBlock ExcelTable(const ListRows& list, float declination)
 
 std::optional<Error> ExportExcel(const std::filesystem::path& path, const ListRows& list, float declination)
 {
-    return workbook::ExportWorkbookFile(path, kExcelSheetName, ExcelTable(list, declination));
+    const workbook::SheetBlock table = ExcelTable(list, declination);
+    const std::size_t rows = table.rows() - 1;
+    if (workbook::WorkbookFormatOfPath(path) == workbook::WorkbookFormat::kXls && rows >= workbook::kXlsMaxRows)
+        return Error(ErrorKind::TooLarge, "An Excel 97-2003 (.xls) work sheet holds at most " +
+                                              std::to_string(workbook::kXlsMaxRows - 1) + " rows below its headings; " +
+                                              std::to_string(rows) + " rows are ticked. Choose .xlsx or tick fewer rows.");
+    return workbook::ExportWorkbookFile(path, kExcelSheetName, table);
 }
 
 }  // namespace orv::exports

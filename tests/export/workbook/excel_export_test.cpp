@@ -113,3 +113,32 @@ TEST(ExcelExport, WorkbooksReadBackIndependently)
 
 }  // namespace
 }  // namespace orv::exports
+
+namespace orv::exports {
+namespace {
+
+// 65,535 ticked rows fill an .xls sheet below its headings; one more is told, in words
+// the operator can act on, and nothing is written; .xlsx takes them.
+TEST(ExcelExport, XlsRowLimitIsToldBeforeAnythingIsWritten)
+{
+    ScratchDir dir;
+    class ManyRows final : public ListRows {
+    public:
+        explicit ManyRows(std::size_t n) : m_n(n) {}
+        std::size_t rowCount() const override { return m_n; }
+        bool isTicked(std::size_t) const override { return true; }
+        std::string cellText(std::size_t row, int column) const override { return column == view::kColNo ? std::to_string(row) : "1.5"; }
+
+    private:
+        std::size_t m_n;
+    };
+    const auto error = ExportExcel(dir / "many.xls", ManyRows(65'536), 0.0f);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ErrorKind::TooLarge);
+    EXPECT_NE(error->message().find("65535 rows below its headings; 65536 rows are ticked"), std::string::npos) << error->message();
+    EXPECT_FALSE(std::filesystem::exists(dir / "many.xls"));
+    EXPECT_FALSE(ExportExcel(dir / "many.xlsx", ManyRows(65'536), 0.0f));
+}
+
+}  // namespace
+}  // namespace orv::exports
