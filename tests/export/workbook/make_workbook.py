@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Makes the merge fixtures: a workbook with the sheets "Data" and "Sheet1" (or, with
 --no-sheet1, "Data" and "Notes"), cells inside and outside the block the export replaces,
-and a number format on a replaced cell. xlwt writes .xls, openpyxl writes .xlsx.
+a number format on a replaced cell, styled blank cells across the block's right edge, a
+formula, merged cells, a row height and a column width outside the block. xlwt writes
+.xls, openpyxl writes .xlsx.
 
 usage: make_workbook.py PATH [--no-sheet1]"""
 import sys
@@ -29,6 +31,15 @@ def main():
                 sheets[s].write(r, c, v, money)
             else:
                 sheets[s].write(r, c, v)
+        sheet = sheets[second]
+        boxed = xlwt.easyxf("borders: left thin, right thin")
+        for c in range(19, 25):  # blanks on both sides of column V
+            sheet.write(1, c, None, boxed)
+        sheet.write(19, 25, xlwt.Formula("A10*2"))
+        sheet.write_merge(12, 13, 3, 5, "merged")
+        sheet.row(15).height_mismatch = True
+        sheet.row(15).height = 600
+        sheet.col(24).width = 5000
         book.save(path)
     else:
         import openpyxl
@@ -39,7 +50,12 @@ def main():
             cell = book[s].cell(row=r + 1, column=c + 1, value=v)
             if (s, r, c) == (second, 2, 1):
                 cell.number_format = "0.000"
-        book[second]["Z20"] = "=SUM(A10:A11)"
+        sheet = book[second]
+        sheet["Z20"] = "=SUM(A10:A11)"
+        sheet.merge_cells("D13:F14")
+        sheet["D13"] = "merged"
+        sheet.row_dimensions[16].height = 30
+        sheet.column_dimensions["Y"].width = 20
         book.save(path)
 
 

@@ -2,8 +2,9 @@
 """Prints every sheet and non-empty cell of a workbook as JSON, read by an independent
 reader: xlrd for .xls, openpyxl for .xlsx.
 
-Output: {"sheets": [{"name": ..., "cells": [[row, column, kind, value], ...]}]} with rows and
-columns from 0 and kind "number", "text", "bool", "formula" or "other"."""
+Output: {"sheets": [{"name": ..., "cells": [[row, column, kind, value, number format], ...],
+"merged": [...], "heights": {...}, "widths": {...}}]} with rows and columns from 0 and kind
+"number", "text", "bool", "formula", "blank" (a formatted empty cell, .xls only) or "other"."""
 import json
 import sys
 
@@ -17,14 +18,17 @@ def read_xls(path):
         for r in range(sheet.nrows):
             for c in range(sheet.ncols):
                 cell = sheet.cell(r, c)
-                if cell.ctype == xlrd.XL_CELL_EMPTY or cell.ctype == xlrd.XL_CELL_BLANK:
+                if cell.ctype == xlrd.XL_CELL_EMPTY:
                     continue
-                kind = {xlrd.XL_CELL_NUMBER: "number", xlrd.XL_CELL_TEXT: "text",
+                kind = {xlrd.XL_CELL_NUMBER: "number", xlrd.XL_CELL_TEXT: "text", xlrd.XL_CELL_BLANK: "blank",
                         xlrd.XL_CELL_BOOLEAN: "bool"}.get(cell.ctype, "other")
                 value = cell.value
                 fmt = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
                 cells.append([r, c, kind, value, fmt])
-        sheets.append({"name": sheet.name, "cells": cells})
+        heights = {str(r): info.height for r, info in sheet.rowinfo_map.items() if info.height_mismatch}
+        widths = {str(c): info.width for c, info in sheet.colinfo_map.items()}
+        sheets.append({"name": sheet.name, "cells": cells, "merged": sorted(sheet.merged_cells),
+                       "heights": heights, "widths": widths})
     return sheets
 
 
@@ -50,7 +54,10 @@ def read_xlsx(path):
                 else:
                     kind, value = "other", str(value)
                 cells.append([cell.row - 1, cell.column - 1, kind, value, cell.number_format])
-        sheets.append({"name": sheet.title, "cells": cells})
+        heights = {str(r - 1): d.height for r, d in sheet.row_dimensions.items() if d.height}
+        widths = {k: d.width for k, d in sheet.column_dimensions.items() if d.customWidth}
+        sheets.append({"name": sheet.title, "cells": cells, "merged": sorted(str(m) for m in sheet.merged_cells.ranges),
+                       "heights": heights, "widths": widths})
     return sheets
 
 

@@ -72,8 +72,9 @@ TEST(Workbook, NewWorkbookHoldsTheBlockAsNumbersAndTexts)
 }
 
 // Two-sheet workbooks from other writers: only A1:V3 of "Sheet1" changes; the cell format
-// of a replaced cell stays; the other sheet, the cells beside and below the block, and a
-// formula stay as they were.
+// of a replaced cell stays; the other sheet, the cells beside and below the block (styled
+// blanks that ran across its edge among them), a formula, merged cells, a row height and
+// a column width stay as they were.
 TEST(Workbook, MergeReplacesOnlyTheBlock)
 {
     ScratchDir dir;
@@ -91,6 +92,10 @@ TEST(Workbook, MergeReplacesOnlyTheBlock)
         EXPECT_EQ(CellsOutside(sheet, 3, 22), CellsOutside(*FindSheet(before, "Sheet1"), 3, 22)) << format;
         EXPECT_FALSE(CellsOutside(sheet, 3, 22).empty());
         EXPECT_EQ(CellsInside(sheet, 3, 22), BlockCells(block)) << format;
+        for (const char* kept : {"merged", "heights", "widths"}) {
+            EXPECT_EQ(sheet[kept], (*FindSheet(before, "Sheet1"))[kept]) << format << " " << kept;
+            EXPECT_FALSE(sheet[kept].empty()) << format << " " << kept;
+        }
         for (const auto& cell : sheet["cells"])
             if (cell[0] == 2 && cell[1] == 1) EXPECT_EQ(cell[4], "0.000") << format;
 
