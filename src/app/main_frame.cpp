@@ -33,6 +33,7 @@
 #include "dialogs/data_modify_dlg.h"
 #include "dialogs/depth_calc_dlg.h"
 #include "dialogs/well_input_dlg.h"
+#include "export_excel_commands.h"
 #include "geomag_commands.h"
 #include "message_box.h"
 #include "print_commands.h"
@@ -183,10 +184,10 @@ void CMainFrame::createActions()
     addCommand(ID_FILE_SAVE, &CMainFrame::OnFileSave);
     addCommand(ID_FILE_SAVE_AS, &CMainFrame::OnFileSave);
     addCommand(ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup);
-    // The Excel export arrives with the workbook module.
-    addCommand(ID_EXPORT_EXCEL, nullptr)->setEnabled(false);
     for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) addCommand(id, nullptr);  // wired by PrintCommands
     m_exportTxt = new ExportTxtCommand(*this, *addCommand(ID_EXPORT_TXT, nullptr));
+    m_exportExcel = new ExportExcelCommand(*this);
+    connect(addCommand(ID_EXPORT_EXCEL, nullptr), &QAction::triggered, m_exportExcel, &ExportExcelCommand::run);
     addCommand(ID_APP_EXIT, nullptr);
     connect(action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
     for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})

@@ -33,6 +33,7 @@ class CWellInputDlg;
 class PrintCommands;
 class ExportTxtCommand;
 class RecentFileList;
+class ExportExcelCommand;
 class StatusPanes;
 
 class CMainFrame : public QMainWindow
@@ -71,6 +72,7 @@ public:
     CRealDisDlg& realDisDlg() { return *m_realDlg; }
     CRtcProbeDlg& rtcProbeDlg() { return *m_rtcDlg; }
     PrintCommands& printCommands() { return *m_print; }
+    ExportExcelCommand& exportExcel() { return *m_exportExcel; }
 
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
@@ -157,6 +159,7 @@ private:
     CDataModifyDlg* m_modifyDlg;
     CDepthCalcDlg* m_depthDlg;
     CRtcProbeDlg* m_rtcDlg;
+    ExportExcelCommand* m_exportExcel = nullptr;
 
     orv::view::CORVView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;

@@ -35,5 +35,6 @@ std::span<const Command> ComputeCommands();  // compute
 std::span<const Command> WellCommands();     // path, qc
 std::span<const Command> GeomagCommands();   // geomag
 std::span<const Command> TextExportCommands();  // export-txt
+std::span<const Command> ExcelExportCommands();  // export-xls
 
 }  // namespace orv::cli

@@ -25,6 +25,7 @@ constexpr std::span<const Command> (*kGroups[])() = {
     &orv::cli::ReportCommands,
     &orv::cli::GeomagCommands,
     &orv::cli::TextExportCommands,
+    &orv::cli::ExcelExportCommands,
 };
 
 const Command* FindCommand(std::string_view name)
