@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "orv/well/well_params.h"
 
@@ -16,12 +19,16 @@ class WellParamsFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("orv_well_params_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
+        std::random_device random;
+        for (int attempt = 0; attempt < 16 && m_dir.empty(); ++attempt) {
+            const fs::path name = fs::temp_directory_path() / ("orv_well_params_" + std::to_string(random()));
+            if (fs::create_directory(name)) m_dir = name;
+        }
+        ASSERT_FALSE(m_dir.empty());
     }
     void TearDown() override
     {
+        if (m_dir.empty()) return;
         std::error_code ec;
         fs::permissions(m_dir, fs::perms::owner_all, ec);
         fs::remove_all(m_dir, ec);
@@ -121,6 +128,8 @@ TEST_F(WellParamsFile, InvalidOrUnwritableSaveLeavesTheOldFile)
     bad.qc.fieldTolerance = -1;
     EXPECT_TRUE(SaveWellParameters(path, bad));
 
+#ifndef _WIN32
+    // A folder without write permission (which Windows does not have for folders).
     if (::geteuid() != 0) {
         fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
         WellParameters other = Example();
@@ -128,6 +137,7 @@ TEST_F(WellParamsFile, InvalidOrUnwritableSaveLeavesTheOldFile)
         EXPECT_TRUE(SaveWellParameters(path, other));
         fs::permissions(m_dir, fs::perms::owner_all);
     }
+#endif
     WellParameters back;
     ASSERT_FALSE(LoadWellParameters(path, back));
     EXPECT_EQ(back, Example());
