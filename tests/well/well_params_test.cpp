@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "orv/well/well_params.h"
@@ -77,6 +78,48 @@ TEST_F(WellParamsFile, RoundTripKeepsEveryValueAndUnknownMembers)
     write(path, R"({"format":"orv-well-parameters","qc":{"referenceField":null}})");
     ASSERT_FALSE(LoadWellParameters(path, back));
     EXPECT_EQ(back, WellParameters{});
+}
+
+// The file is the same, byte for byte, whichever system writes it: "\n" line ends, numbers
+// in the same shortest form; and a name outside ASCII is kept.
+TEST_F(WellParamsFile, SavedBytesAreTheSameOnEverySystem)
+{
+    const fs::path path = m_dir / fs::path(u8"井 7.well.json");
+    ASSERT_FALSE(SaveWellParameters(path, Example()));
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(saved, R"({
+  "date": "2026-12-12",
+  "declination": -7.25,
+  "depthUnit": "ft",
+  "format": "orv-well-parameters",
+  "location": {
+    "height": 120.0,
+    "latitude": 57.5,
+    "longitude": -3.25
+  },
+  "qc": {
+    "dipTolerance": 0.3,
+    "fieldTolerance": 250.0,
+    "gravityTolerance": 0.005,
+    "referenceDip": -45.16,
+    "referenceField": 49876.5
+  },
+  "tieOn": {
+    "azi": 359.75,
+    "east": 0.125,
+    "inc": 2.25,
+    "md": 100.5,
+    "north": -1.5,
+    "tvd": 100.4
+  },
+  "version": 1,
+  "vsAzimuth": 33.5
+}
+)");
+    WellParameters back;
+    ASSERT_FALSE(LoadWellParameters(path, back));
+    EXPECT_EQ(back, Example());
 }
 
 TEST_F(WellParamsFile, DamagedOrMissingFileLeavesTheParameters)
