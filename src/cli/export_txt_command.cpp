@@ -9,6 +9,7 @@
 #include "arguments.h"
 #include "command.h"
 #include "orv/export/text_export.h"
+#include "orv/survey/file_io.h"
 #include "orv/survey/survey_file.h"
 
 namespace orv::cli {
@@ -39,7 +40,7 @@ exports::ExportFormat FormatOfFields(const std::string& list)
 // folder are used when sound, with a warning when damaged.
 exports::ExportFormat FormatOfSettings(const std::string& named)
 {
-    const std::filesystem::path path = named.empty() ? exports::kExportFormatFileName : named;
+    const std::filesystem::path path = named.empty() ? exports::kExportFormatFileName : PathFromUtf8(named);
     if (!named.empty() && !std::filesystem::exists(path))
         throw CommandError("Cannot read " + named + ": No such file or directory");
     exports::LoadedFormat loaded = exports::LoadExportFormat(path);
@@ -95,10 +96,10 @@ int RunExportTxt(const std::vector<std::string>& args)
     if (noTitle) format.exportTitle = 0;
 
     Survey survey;
-    if (auto error = LoadSurveyFile(in, survey))
+    if (auto error = LoadSurveyFile(PathFromUtf8(in), survey))
         throw CommandError(error->kind() == ErrorKind::Io ? error->message() : in + ": " + error->message());
     const exports::RebuiltListRows list(survey, state);
-    if (auto error = exports::WriteTextExport(outPath, list, format, declination)) throw CommandError(error->message());
+    if (auto error = exports::WriteTextExport(PathFromUtf8(outPath), list, format, declination)) throw CommandError(error->message());
     std::fprintf(stderr, "orv-cli: %zu rows exported to %s\n", exports::TickedRows(list).size(), outPath.c_str());
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "arguments.h"
 #include "command.h"
+#include "orv/survey/file_io.h"
 #include "orv/survey/survey_file.h"
 #include "orv/well/quality.h"
 #include "orv/well/well_params.h"
@@ -47,7 +48,7 @@ well::TieOn ParseTieOn(const std::string& text)
 Survey LoadSurvey(const std::string& path)
 {
     Survey survey;
-    if (auto error = LoadSurveyFile(path, survey))
+    if (auto error = LoadSurveyFile(PathFromUtf8(path), survey))
         throw CommandError(error->kind() == ErrorKind::Io ? error->message() : path + ": " + error->message());
     return survey;
 }
@@ -181,7 +182,7 @@ constexpr Command kWellCommands[] = {
 well::WellParameters WellParametersBeside(const std::string& surveyPath)
 {
     well::WellParameters params;
-    const auto path = well::WellParametersPathFor(surveyPath);
+    const auto path = well::WellParametersPathFor(PathFromUtf8(surveyPath));
     if (auto error = well::LoadWellParameters(path, params); error && std::filesystem::exists(path))
         std::fprintf(stderr, "orv-cli: warning: %s; the defaults are used\n", error->message().c_str());
     return params;

@@ -128,7 +128,7 @@ std::optional<Error> WriteTextExport(const std::filesystem::path& path, const Li
 
 bool HasTextExportExtension(const std::filesystem::path& path)
 {
-    const std::string name = path.filename().string();
+    const std::string name = PathText(path.filename());
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     const std::string_view extension = std::string_view(name).substr(dot + 1);
@@ -137,9 +137,10 @@ bool HasTextExportExtension(const std::filesystem::path& path)
 
 std::filesystem::path LowerCaseFileName(const std::filesystem::path& path)
 {
-    std::string name = path.filename().string();
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // Only A-Z are lowered, on the system's own characters: any other letter stays as it is.
+    auto name = path.filename().native();
+    for (auto& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<std::filesystem::path::value_type>(c - 'A' + 'a');
     return path.has_filename() ? path.parent_path() / name : path;
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -18,7 +19,7 @@ using nlohmann::json;
 constexpr const char* kFormat = "orv-well-parameters";
 constexpr int kVersion = 1;
 // A well-parameter file is a few hundred bytes; anything far larger is not one.
-constexpr off_t kMaxFileSize = 1 << 20;
+constexpr std::uint64_t kMaxFileSize = 1 << 20;
 
 Error Damaged(const std::string& what) { return Error(ErrorKind::BadFormat, "well parameters: " + what); }
 
@@ -275,14 +276,14 @@ std::optional<Error> LoadWellParameters(const std::filesystem::path& path, WellP
         return Error(ErrorKind::Io, "No well-parameter file " + PathText(path.filename()));
     InputFile file;
     if (auto error = file.open(path)) return error;
-    if (file.size() > std::uint64_t(kMaxFileSize))
+    if (file.size() > kMaxFileSize)
         return Damaged(PathText(path.filename()) + " is not a well-parameter file");
     std::string text(std::size_t(file.size()), '\0');
     if (!file.read(std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size())))
         return file.ioError() ? *file.ioError()
                               : Damaged(PathText(path.filename()) + " is not a well-parameter file");
     if (auto error = ParseWellParameters(text, out))
-        return Error(error->kind(), path.filename().string() + ": " + error->message());
+        return Error(error->kind(), PathText(path.filename()) + ": " + error->message());
     return std::nullopt;
 }
 

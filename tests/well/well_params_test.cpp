@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 
 #include "orv/well/well_params.h"
 
@@ -16,12 +20,16 @@ class WellParamsFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("orv_well_params_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
+        std::random_device random;
+        for (int attempt = 0; attempt < 16 && m_dir.empty(); ++attempt) {
+            const fs::path name = fs::temp_directory_path() / ("orv_well_params_" + std::to_string(random()));
+            if (fs::create_directory(name)) m_dir = name;
+        }
+        ASSERT_FALSE(m_dir.empty());
     }
     void TearDown() override
     {
+        if (m_dir.empty()) return;
         std::error_code ec;
         fs::permissions(m_dir, fs::perms::owner_all, ec);
         fs::remove_all(m_dir, ec);
@@ -70,6 +78,48 @@ TEST_F(WellParamsFile, RoundTripKeepsEveryValueAndUnknownMembers)
     write(path, R"({"format":"orv-well-parameters","qc":{"referenceField":null}})");
     ASSERT_FALSE(LoadWellParameters(path, back));
     EXPECT_EQ(back, WellParameters{});
+}
+
+// The file is the same, byte for byte, whichever system writes it: "\n" line ends, numbers
+// in the same shortest form; and a name outside ASCII is kept.
+TEST_F(WellParamsFile, SavedBytesAreTheSameOnEverySystem)
+{
+    const fs::path path = m_dir / fs::path(u8"井 7.well.json");
+    ASSERT_FALSE(SaveWellParameters(path, Example()));
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(saved, R"({
+  "date": "2026-12-12",
+  "declination": -7.25,
+  "depthUnit": "ft",
+  "format": "orv-well-parameters",
+  "location": {
+    "height": 120.0,
+    "latitude": 57.5,
+    "longitude": -3.25
+  },
+  "qc": {
+    "dipTolerance": 0.3,
+    "fieldTolerance": 250.0,
+    "gravityTolerance": 0.005,
+    "referenceDip": -45.16,
+    "referenceField": 49876.5
+  },
+  "tieOn": {
+    "azi": 359.75,
+    "east": 0.125,
+    "inc": 2.25,
+    "md": 100.5,
+    "north": -1.5,
+    "tvd": 100.4
+  },
+  "version": 1,
+  "vsAzimuth": 33.5
+}
+)");
+    WellParameters back;
+    ASSERT_FALSE(LoadWellParameters(path, back));
+    EXPECT_EQ(back, Example());
 }
 
 TEST_F(WellParamsFile, DamagedOrMissingFileLeavesTheParameters)
@@ -121,6 +171,8 @@ TEST_F(WellParamsFile, InvalidOrUnwritableSaveLeavesTheOldFile)
     bad.qc.fieldTolerance = -1;
     EXPECT_TRUE(SaveWellParameters(path, bad));
 
+#ifndef _WIN32
+    // A folder without write permission (which Windows does not have for folders).
     if (::geteuid() != 0) {
         fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
         WellParameters other = Example();
@@ -128,6 +180,7 @@ TEST_F(WellParamsFile, InvalidOrUnwritableSaveLeavesTheOldFile)
         EXPECT_TRUE(SaveWellParameters(path, other));
         fs::permissions(m_dir, fs::perms::owner_all);
     }
+#endif
     WellParameters back;
     ASSERT_FALSE(LoadWellParameters(path, back));
     EXPECT_EQ(back, Example());
