@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QWhatsThis>
 
@@ -33,6 +35,7 @@
 #include "dialogs/depth_calc_dlg.h"
 #include "dialogs/well_input_dlg.h"
 #include "message_box.h"
+#include "message_queue.h"
 #include "recent_files.h"
 #include "status_panes.h"
 #include "themes.h"
@@ -51,6 +54,16 @@ const QString kSaveModifiedQuestion =
     QStringLiteral("The survey data have not been saved.\nSave them before they are replaced?");
 const QString kSaveModifiedOnCloseQuestion =
     QStringLiteral("The survey data have not been saved.\nSave them before the program closes?");
+const QString kEditTooLarge =
+    QStringLiteral("The values give numbers too large to keep (record %1).\nThe survey was not changed.");
+
+// The commands that would change the survey or talk to the devices while a read fills it.
+constexpr int kCommandsHeldDuringRead[] = {
+    ID_FILE_NEW,      ID_FILE_OPEN,       ID_FILE_SAVE,     ID_FILE_SAVE_AS,   ID_COM_PORT,     ID_PROBE_TEST,
+    ID_PROBE_INFO,    ID_PROBE_RTC_CALIB, ID_PROBE_REAL_DATA, ID_PROBE_READ,   ID_PROBE_SETTING, ID_SYNC_TEST,
+    ID_SYNC_RTC_CALIB, ID_SYNC_READ,      ID_SYNC_CLEAR,    ID_DRILLING_PARAM, ID_AUTO_DEPTH,   ID_DATA_MODIFY,
+    ID_SEL_ALL,       ID_SEL_NONE,        ID_REVERSE_SEL,   ID_DISP_AUTO_SEL,
+};
 
 QMessageBox::Icon ToBoxIcon(orv::device::MessageIcon icon)
 {
@@ -76,9 +89,13 @@ QMessageBox::StandardButtons ToBoxButtons(orv::device::MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
-QString DefaultFileChooser(QWidget* parent, CMainFrame::FileDialogKind kind)
+QString DefaultFileChooser(QWidget* parent, CMainFrame::FileDialogKind kind, const QString& proposed)
 {
     QFileDialog dialog(parent);
+    dialog.setViewMode(QFileDialog::Detail);
+    // Wide enough for the name, size, type and date columns.
+    dialog.resize(std::max(dialog.sizeHint().width(), dialog.fontMetrics().averageCharWidth() * 110),
+                  std::max(dialog.sizeHint().height(), dialog.fontMetrics().height() * 26));
     dialog.setNameFilters({QStringLiteral("DVM (*.DVM)"), QStringLiteral("ALL (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("DVM"));
     if (kind == CMainFrame::FileDialogKind::Open) {
@@ -88,6 +105,7 @@ QString DefaultFileChooser(QWidget* parent, CMainFrame::FileDialogKind kind)
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        if (!proposed.isEmpty()) dialog.selectFile(proposed);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front();
@@ -114,11 +132,16 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
       m_comDlg(new CComSetDlg(this)),
       m_modifyDlg(new CDataModifyDlg(this)),
       m_depthDlg(new CDepthCalcDlg(this)),
-      m_rtcDlg(new CRtcProbeDlg(this))
+      m_rtcDlg(new CRtcProbeDlg(this)),
+      m_messages(new MessageQueue(this)),
+      m_readWatch(new QTimer(this))
 {
     setWindowTitle(kCaption);
     setWindowIcon(ApplicationIcon());
-    m_chooseFile = [this](FileDialogKind kind) { return DefaultFileChooser(this, kind); };
+    m_chooseFile = [this](FileDialogKind kind) { return DefaultFileChooser(this, kind, proposedSaveName()); };
+    m_readWatch->setSingleShot(true);
+    m_readWatch->setInterval(0);
+    connect(m_readWatch, &QTimer::timeout, this, &CMainFrame::updateReadState);
 
     ApplyTheme(m_themeId);
     m_view = new orv::view::CORVView(m_doc.survey(), this);
@@ -311,9 +334,22 @@ void CMainFrame::connectLink()
     connect(link, &LinkDriver::message, this,
             [this](const QString& text, const QString& caption, orv::device::MessageIcon icon,
                    orv::device::MessageButtons buttons) {
-                ShowMessage(this, text, caption, ToBoxIcon(icon), ToBoxButtons(buttons));
-                emit messageShown(text, caption);
+                // The message that ends a read part-way also says what the list kept.
+                const auto& engine = m_link->engine();
+                const bool endsRead = m_readRunning && !engine.readInProgress() && engine.lastReadIncomplete();
+                const bool saysWhatArrived = text.startsWith(QLatin1String("Only "));
+                const QString shown = endsRead && !saysWhatArrived ? text + u'\n' + keptByRead() : text;
+                post(shown, caption, ToBoxIcon(icon), ToBoxButtons(buttons));
             });
+    // Whatever the engine did, the read state is looked at again once its step is over.
+    connect(link, &LinkDriver::statusText, m_readWatch, qOverload<>(&QTimer::start));
+    connect(link, &LinkDriver::progress, m_readWatch, qOverload<>(&QTimer::start));
+    connect(link, &LinkDriver::message, m_readWatch, qOverload<>(&QTimer::start));
+    connect(link, &LinkDriver::lineLost, m_readWatch, qOverload<>(&QTimer::start));
+    connect(link, &LinkDriver::recordAppended, m_readWatch, qOverload<>(&QTimer::start));
+    connect(link, &LinkDriver::syncRecordAppended, m_readWatch, qOverload<>(&QTimer::start));
+    connect(link, &LinkDriver::recordsReset, this, [this] { m_readCountSeen = true; });
+    connect(link, &LinkDriver::syncRecordsReset, this, [this] { m_readCountSeen = true; });
     connect(link, &LinkDriver::probeInfo, this, [this](const orv::device::ProbeInfo& info) {
         m_inforDlg->setInfo(info);
         m_inforDlg->open();
@@ -351,8 +387,48 @@ void CMainFrame::connectLink()
 
 void CMainFrame::tell(const QString& text, const QString& caption, int icon)
 {
-    ShowMessage(this, text, caption, static_cast<QMessageBox::Icon>(icon));
-    emit messageShown(text, caption);
+    post(text, caption, static_cast<QMessageBox::Icon>(icon));
+}
+
+void CMainFrame::post(const QString& text, const QString& caption, QMessageBox::Icon icon,
+                      QMessageBox::StandardButtons buttons)
+{
+    if (m_messages->post(text, caption, icon, buttons)) emit messageShown(text, caption);
+}
+
+// ---- reads ----
+
+void CMainFrame::startRead(bool probe)
+{
+    m_probeRead = probe;
+    m_readCountSeen = false;
+    updateReadState();
+}
+
+void CMainFrame::updateReadState()
+{
+    const bool running = m_link->engine().readInProgress();
+    if (running == m_readRunning) return;
+    m_readRunning = running;
+    for (int id : kCommandsHeldDuringRead) action(id)->setEnabled(!running);
+    for (QAction* act : m_recentActions) act->setEnabled(!running);
+    if (running || !m_link->engine().lastReadIncomplete()) return;
+    // A read that stopped part-way: the status says what the list holds, and the progress
+    // bar no longer suggests work going on.
+    SetStatusText(QStringLiteral("Reading stopped: %1").arg(keptByRead()));
+    SetProgress(0);
+}
+
+QString CMainFrame::keptByRead() const
+{
+    const auto& engine = m_link->engine();
+    const orv::Survey& survey = m_doc.survey();
+    if (!m_readCountSeen) return QStringLiteral("nothing was read, the list is unchanged.");
+    if (m_probeRead)
+        return QStringLiteral("%1 of %2 records were kept.").arg(survey.records.size()).arg(engine.probeRecordCount());
+    return QStringLiteral("%1 of %2 Synchronizer records were kept.")
+        .arg(survey.syncRecords.size())
+        .arg(engine.syncCount());
 }
 
 void CMainFrame::SetStatusText(const QString& text) { m_panes->SetStatusText(text); }
@@ -375,6 +451,7 @@ void CMainFrame::updateRecentFileMenu()
         auto* act = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), this);
         act->setStatusTip(path);
         act->setData(kRecentFileEntry);
+        act->setEnabled(!m_readRunning);
         connect(act, &QAction::triggered, this, [this, path] { OnOpenRecentFile(path); });
         m_fileMenu->insertAction(m_recentAnchor, act);
         m_recentActions.append(act);
@@ -389,10 +466,11 @@ void CMainFrame::afterDocumentChanged()
     m_wellDlg->m_well = QString::fromStdU16String(survey.wellNo);
 }
 
-bool CMainFrame::SaveModified()
+bool CMainFrame::SaveModified(bool closing)
 {
     if (!m_doc.isModified() || !SurveyHoldsData(m_doc.survey())) return true;
-    const auto answer = AskMessage(this, kSaveModifiedQuestion, kCaption, QMessageBox::Question,
+    const auto answer = AskMessage(this, closing ? kSaveModifiedOnCloseQuestion : kSaveModifiedQuestion, kCaption,
+                                   QMessageBox::Question,
                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Cancel) return false;
     if (answer == QMessageBox::No) return true;
@@ -400,8 +478,12 @@ bool CMainFrame::SaveModified()
     return !path.isEmpty() && SaveSurveyFile(path);
 }
 
+QString CMainFrame::proposedSaveName() const { return m_doc.pathName(); }
+
 bool CMainFrame::OpenSurveyFile(const QString& path)
 {
+    // The records of a running read must never land in another survey.
+    if (m_readRunning) return false;
     bool replaced = false;
     if (!orv::HasSurveyFileExtension(std::filesystem::path(path.toStdU16String()))) {
         tell(kWrongExtensionOpen.arg(QFileInfo(path).fileName()), QStringLiteral("Warning"), QMessageBox::Warning);
@@ -420,6 +502,8 @@ bool CMainFrame::OpenSurveyFile(const QString& path)
         replaced = true;
         m_recentFiles.add(path);
         updateRecentFileMenu();
+        SetStatusText(QStringLiteral("%1: %2 records").arg(QFileInfo(path).fileName()).arg(m_doc.survey().records.size()));
+        SetProgress(0);
     }
     // The list is rebuilt whatever the outcome.
     afterDocumentChanged();
@@ -439,6 +523,7 @@ bool CMainFrame::SaveSurveyFile(const QString& path)
     }
     m_recentFiles.add(path);
     updateRecentFileMenu();
+    SetStatusText(QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
     return true;
 }
 
@@ -478,7 +563,7 @@ void CMainFrame::OnFilePrintSetup()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (!SaveModified()) {
+    if (!SaveModified(true)) {
         event->ignore();
         return;
     }
@@ -521,14 +606,16 @@ void CMainFrame::OnProbeReadProbe()
     m_view->DeleteAllRows();
     m_view->RefreshList();
     m_link->engine().probeReadProbe();
+    startRead(true);
 }
 
 void CMainFrame::OnProbeSetting()
 {
     m_link->engine().probeSettingBegin();
+    // Enter keeps the memory.
     if (AskMessage(this, QStringLiteral("Reset delay will clear probe memory, Continue?"),
-                   QStringLiteral("Confirmation"), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No) !=
-        QMessageBox::Yes)
+                   QStringLiteral("Confirmation"), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No) != QMessageBox::Yes)
         return;
     if (m_delayDlg->exec() != QDialog::Accepted) return;
     m_link->engine().probeSettingWrite(m_delayDlg->delay(), m_delayDlg->interval());
@@ -538,12 +625,17 @@ void CMainFrame::OnRtcCalib() { m_rtcDlg->exec(); }
 
 void CMainFrame::OnSyncTest() { m_link->engine().syncTest(); }
 
-void CMainFrame::OnSyncRead() { m_link->engine().syncRead(); }
+void CMainFrame::OnSyncRead()
+{
+    m_link->engine().syncRead();
+    startRead(false);
+}
 
 void CMainFrame::OnSyncClear()
 {
+    // Enter keeps the data.
     if (AskMessage(this, QStringLiteral("Will clear data in Synchronizer, Continue?"), QStringLiteral("Warning"),
-                   QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+                   QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     m_link->engine().syncClear();
 }
@@ -562,7 +654,8 @@ void CMainFrame::OnDrillingParam()
 void CMainFrame::OnAutoDepth()
 {
     if (m_depthDlg->exec() != QDialog::Accepted) return;
-    orv::AssignDepths(m_doc.survey().records, m_depthDlg->m_initialDepth, m_depthDlg->m_segmentLength);
+    const float initial = m_depthDlg->m_initialDepth, segment = m_depthDlg->m_segmentLength;
+    if (!editRecordsKeepingFinite([=](auto& records) { orv::AssignDepths(records, initial, segment); })) return;
     m_view->DeleteAllRows();
     m_view->RefreshList();
     m_doc.SetModifiedFlag(true);
@@ -571,10 +664,19 @@ void CMainFrame::OnAutoDepth()
 void CMainFrame::OnDataModify()
 {
     if (m_modifyDlg->exec() != QDialog::Accepted) return;
-    orv::ApplyCompensation(m_doc.survey().records, m_modifyDlg->compensation());
+    const orv::Compensation compensation = m_modifyDlg->compensation();
+    if (!editRecordsKeepingFinite([&](auto& records) { orv::ApplyCompensation(records, compensation); })) return;
     m_view->DeleteAllRows();
     m_view->RefreshList();
     m_doc.SetModifiedFlag(true);
+}
+
+bool CMainFrame::editRecordsKeepingFinite(const std::function<void(std::vector<orv::SurveyRecord>&)>& edit)
+{
+    const auto spoiled = orv::EditKeepingFinite(m_doc.survey().records, edit);
+    if (!spoiled) return true;
+    tell(kEditTooLarge.arg(*spoiled + 1), QStringLiteral("Warning"), QMessageBox::Warning);
+    return false;
 }
 
 // ---- view and help ----
@@ -648,7 +750,10 @@ void CMainFrame::OnPrevPane() { focusPreviousChild(); }
 void CMainFrame::OnEditCommand(int id)
 {
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!edit) return;
+    if (!edit) {
+        if (id == ID_EDIT_COPY) m_view->OnEditCopy();
+        return;
+    }
     switch (id) {
     case ID_EDIT_COPY: edit->copy(); break;
     case ID_EDIT_CUT: edit->cut(); break;

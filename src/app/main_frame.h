@@ -3,14 +3,17 @@
 // list in the middle, the dialogs it owns for the whole run, and the device link.
 
 #include <QMainWindow>
+#include <QMessageBox>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "orv/device/link_driver.h"
 
 class QActionGroup;
+class QTimer;
 class QPrinter;
 class QMenu;
 class QToolBar;
@@ -30,6 +33,7 @@ class CDataModifyDlg;
 class CDepthCalcDlg;
 class CORVDoc;
 class CWellInputDlg;
+class MessageQueue;
 class RecentFileList;
 class StatusPanes;
 
@@ -54,6 +58,7 @@ public:
     orv::view::CORVView* view() const { return m_view; }
     orv::device::LinkDriver& link() { return *m_link; }
     StatusPanes& statusPanes() { return *m_panes; }
+    MessageQueue& messages() { return *m_messages; }
     QToolBar* toolBar() const { return m_toolBar; }
 
     // The action of a command id (nullptr for an unknown id).
@@ -84,12 +89,20 @@ public:
     void SetStatusText(const QString& text);
     void SetProgress(int percent);
 
-    // The question asked before unsaved survey data would be lost: false when the
-    // operator cancels (or saving failed).
-    bool SaveModified();
+    // The question asked before unsaved survey data would be lost (worded for closing the
+    // program when `closing`): false when the operator cancels (or saving failed).
+    bool SaveModified(bool closing = false);
+
+    // The name FILE > SAVE proposes: the survey's own file, if it has one.
+    QString proposedSaveName() const;
+
+    // A probe or Synchronizer read is running: the commands that would change the survey
+    // or talk to the devices are disabled until it ends.
+    bool readRunning() const { return m_readRunning; }
 
 signals:
-    // A message box was shown (text and caption), for whoever watches the operator's view.
+    // A message was given to the operator (text and caption): its box shows now, or when
+    // the boxes before it have closed. A repeat of a box showing or waiting is not given.
     void messageShown(const QString& text, const QString& caption);
 
 protected:
@@ -104,6 +117,12 @@ private:
     void connectLink();
     QAction* addCommand(int id, void (CMainFrame::*handler)());
     void tell(const QString& text, const QString& caption, int icon);
+    void post(const QString& text, const QString& caption, QMessageBox::Icon icon,
+              QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    void startRead(bool probe);
+    void updateReadState();
+    QString keptByRead() const;
+    bool editRecordsKeepingFinite(const std::function<void(std::vector<orv::SurveyRecord>&)>& edit);
     void updateRecentFileMenu();
     void afterDocumentChanged();
 
@@ -163,6 +182,12 @@ private:
     QActionGroup* m_themeGroup = nullptr;
     std::map<int, QAction*> m_actions;
     FileChooser m_chooseFile;
+    MessageQueue* m_messages;
+    // The read state is looked at once the engine's current step has finished.
+    QTimer* m_readWatch;
+    bool m_readRunning = false;
+    bool m_probeRead = true;      // the running (or last) read is the probe's, else the Synchronizer's
+    bool m_readCountSeen = false;  // its count reply arrived, so the list holds what it read
     std::unique_ptr<QPrinter> m_printer;  // the printer set up by PRINT SETTING
 };
 

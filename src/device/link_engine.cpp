@@ -123,6 +123,18 @@ void LinkEngine::onReplyTimeout()
     m_host.showMessage("Connection Timeout!", "Warning", MessageIcon::Warning, MessageButtons::Ok);
 }
 
+void LinkEngine::onLineLost()
+{
+    stopReplyTimer();
+    stopClearAnimation();
+    probeRealDataStop();
+    if (m_readChain != ReadChain::None || m_readPending) m_lastReadIncomplete = true;
+    m_readChain = ReadChain::None;
+    m_stream = Stream::None;
+    m_readPending = false;
+    m_infoPending = false;
+}
+
 void LinkEngine::onRealtimeTick()
 {
     if (!m_realTimeOn) {

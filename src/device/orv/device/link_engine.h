@@ -113,6 +113,9 @@ public:
     // 1000-byte rule. More bytes than the free space are taken in several steps.
     void onBytesReceived(std::span<const std::uint8_t> bytes);
     void onTimer(int id);
+    // The line went down: a read or request in flight is over (a read counts as incomplete),
+    // and no time-out follows. The host tells the operator.
+    void onLineLost();
 
     // ---- commands (the host runs any confirmation or dialog first) ----
 
