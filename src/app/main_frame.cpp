@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -154,7 +155,9 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     m_panes = new StatusPanes(statusBar());
     connectLink();
     m_view->OnInitialUpdate();
-    resize(1100, 700);
+    // The whole window on a small screen too, status bar included.
+    const QRect available = screen()->availableGeometry();
+    resize(std::min(1100, available.width()), std::min(700, available.height()));
 }
 
 CMainFrame::~CMainFrame()

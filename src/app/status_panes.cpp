@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace orv::app {
 namespace {
@@ -19,6 +22,25 @@ QLabel* MakePane(const QString& text, QWidget* parent)
 
 }  // namespace
 
+// The progress pane: as wide as the status bar can spare, between the two limits.
+class StatusPanes::ProgressPane : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setPreferredWidth(int width)
+    {
+        if (width == m_width) return;
+        m_width = width;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {kProgressPaneMinWidth, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_width = kProgressPaneWidth;
+};
+
 StatusPanes::StatusPanes(QStatusBar* bar) : QObject(bar), m_bar(bar)
 {
     // Pane 0 is the status bar's own message area (command prompts). The others are
@@ -27,13 +49,17 @@ StatusPanes::StatusPanes(QStatusBar* bar) : QObject(bar), m_bar(bar)
     m_statusPane->setMinimumWidth(180);
     m_statusPane->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    m_progressPane = MakePane(QStringLiteral("Progress Bar"), bar);
-    m_progressPane->setFixedWidth(kProgressPaneWidth);
+    m_progressPane = new ProgressPane(QStringLiteral("Progress Bar"), bar);
+    m_progressPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_progressPane->setAlignment(Qt::AlignCenter);
+    m_progressPane->setMinimumWidth(kProgressPaneMinWidth);
+    m_progressPane->setMaximumWidth(kProgressPaneWidth);
     m_progressBar = new QProgressBar(m_progressPane);
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
     m_progressBar->setTextVisible(false);
     m_progressPane->installEventFilter(this);
+    bar->installEventFilter(this);
 
     m_capPane = MakePane(QStringLiteral("CAP"), bar);
     m_numPane = MakePane(QStringLiteral("NUM"), bar);
@@ -53,6 +79,8 @@ StatusPanes::StatusPanes(QStatusBar* bar) : QObject(bar), m_bar(bar)
 void StatusPanes::SetStatusText(const QString& text)
 {
     m_statusPane->setText(text);
+    m_statusPane->setToolTip(text);
+    fitPanes();
     m_statusPane->repaint();
 }
 
@@ -61,6 +89,8 @@ QString StatusPanes::statusText() const { return m_statusPane->text(); }
 void StatusPanes::SetProgress(int percent) { m_progressBar->setValue(percent); }
 
 int StatusPanes::progress() const { return m_progressBar->value(); }
+
+QWidget* StatusPanes::progressPane() const { return m_progressPane; }
 
 QLabel* StatusPanes::pane(int index) const
 {
@@ -77,7 +107,23 @@ bool StatusPanes::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_progressPane && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         placeProgressBar();
+    if (watched == m_bar && event->type() == QEvent::Resize) fitPanes();
     return QObject::eventFilter(watched, event);
+}
+
+void StatusPanes::fitPanes()
+{
+    // What the status text and the progress bar share once pane 0 and the locks have theirs;
+    // a long status text does not take pane 0's room either.
+    const int width = m_bar->width();
+    int locks = 0;
+    for (QLabel* lock : {m_capPane, m_numPane, m_scrlPane}) locks += lock->sizeHint().width();
+    const int spacing = 6 * std::max(m_bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing), 4) + 24;
+    const int room = width - locks - spacing - kPromptPaneMinWidth;
+    const int statusMax = std::max(m_statusPane->minimumWidth(), std::min(width * 2 / 5, room - kProgressPaneMinWidth));
+    m_statusPane->setMaximumWidth(statusMax);
+    const int statusWidth = std::min(m_statusPane->sizeHint().width(), statusMax);
+    m_progressPane->setPreferredWidth(std::clamp(room - statusWidth, kProgressPaneMinWidth, kProgressPaneWidth));
 }
 
 void StatusPanes::placeProgressBar() { m_progressBar->setGeometry(m_progressPane->rect()); }

@@ -1,6 +1,7 @@
 #pragma once
 // The status bar's six panes: command prompts, the status text, the progress bar
-// (0..100, always exactly over its pane), and the three lock indicators.
+// (0..100, always exactly over its pane), and the three lock indicators. On a narrow
+// window the progress pane gives up width first, so the prompts of pane 0 stay readable.
 
 #include <QObject>
 #include <QString>
@@ -17,7 +18,9 @@ class StatusPanes : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kProgressPaneWidth = 400;
+    static constexpr int kProgressPaneWidth = 400;     // when there is room
+    static constexpr int kProgressPaneMinWidth = 80;
+    static constexpr int kPromptPaneMinWidth = 200;    // pane 0 keeps at least this much
 
     explicit StatusPanes(QStatusBar* bar);
 
@@ -28,7 +31,7 @@ public:
     int progress() const;
 
     QStatusBar* bar() const { return m_bar; }
-    QWidget* progressPane() const { return m_progressPane; }
+    QWidget* progressPane() const;
     QProgressBar* progressBar() const { return m_progressBar; }
     QLabel* pane(int index) const;  // panes 1, 3, 4, 5
 
@@ -37,10 +40,12 @@ protected:
 
 private:
     void placeProgressBar();
+    void fitPanes();
 
     QStatusBar* m_bar;
     QLabel* m_statusPane;
-    QWidget* m_progressPane;
+    class ProgressPane;
+    ProgressPane* m_progressPane;
     QProgressBar* m_progressBar;
     QLabel* m_capPane;
     QLabel* m_numPane;

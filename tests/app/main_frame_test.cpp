@@ -121,13 +121,21 @@ TEST(FrameOptions, LowColourImagesGiveTheReducedToolBar)
 TEST_F(FrameTest, ProgressBarStaysOverItsPaneOnResize)
 {
     StatusPanes& panes = frame->statusPanes();
-    for (QSize size : {QSize(900, 600), QSize(1400, 800), QSize(1000, 500)}) {
-        frame->resize(size);
+    // A long status text, as after a read that stopped part-way.
+    frame->SetStatusText(QStringLiteral("Reading stopped: 85 of 316 records were kept."));
+    for (int width : {640, 800, 1000, 1400, 1100}) {
+        frame->resize(width, 600);
         QApplication::processEvents();
-        EXPECT_EQ(panes.progressPane()->width(), StatusPanes::kProgressPaneWidth);
-        EXPECT_EQ(panes.progressBar()->geometry(), panes.progressPane()->rect());
+        EXPECT_EQ(frame->width(), width);
+        const int progressWidth = panes.progressPane()->width();
+        if (width >= 1100) EXPECT_EQ(progressWidth, StatusPanes::kProgressPaneWidth) << width;
+        EXPECT_GE(progressWidth, StatusPanes::kProgressPaneMinWidth) << width;
+        EXPECT_EQ(panes.progressBar()->geometry(), panes.progressPane()->rect()) << width;
         EXPECT_TRUE(panes.progressBar()->isVisible());
+        // Pane 0, left of the permanent panes, stays wide enough for a prompt.
+        EXPECT_GE(panes.pane(1)->x(), StatusPanes::kPromptPaneMinWidth) << width;
     }
+    frame->SetStatusText(QStringLiteral("Ready"));
     frame->SetProgress(42);
     EXPECT_EQ(panes.progressBar()->value(), 42);
     EXPECT_EQ(panes.progressBar()->minimum(), 0);
