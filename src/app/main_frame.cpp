@@ -40,13 +40,14 @@
 #include "recent_files.h"
 #include "status_panes.h"
 #include "themes.h"
+#include "translation.h"
 #include "tool_icons.h"
 
 namespace orv::app {
 namespace {
 
 const QString kCaption = QStringLiteral("ORV Software");
-const QString kMismatchMessage = QStringLiteral("Data format mismatch, Please reselect\n数据格式不匹配，请重新选择");
+constexpr const char* kMismatchMessage = "Data format mismatch, Please reselect\n数据格式不匹配，请重新选择";
 const QString kWrongExtensionOpen =
     QStringLiteral("Only survey files ending in .DVM can be opened.\n%1 was not opened.");
 const QString kWrongExtensionSave =
@@ -174,7 +175,7 @@ QAction* CMainFrame::action(int id) const
 QAction* CMainFrame::addCommand(int id, void (CMainFrame::*handler)())
 {
     const CommandText* text = FindCommandText(id);
-    auto* act = new QAction(text ? QString::fromUtf8(text->menuText) : QString::number(id), this);
+    auto* act = new QAction(text ? Tr(text->menuText) : QString::number(id), this);
     act->setData(id);
     const QList<QKeySequence> keys = ShortcutsOf(id);
     if (!keys.isEmpty()) act->setShortcuts(keys);
@@ -295,7 +296,7 @@ void CMainFrame::createMenus()
               ID_DISP_AUTO_SEL, ID_DISP_REVERSE});
 
     QMenu* viewMenu = addMenu(nullptr, QStringLiteral("VIEW(&V)"));
-    QMenu* toolBarsMenu = addMenu(viewMenu, QString::fromUtf8(FindCommandText(ID_VIEW_TOOLBAR)->menuText));
+    QMenu* toolBarsMenu = addMenu(viewMenu, Tr(FindCommandText(ID_VIEW_TOOLBAR)->menuText));
     toolBarsMenu->addAction(m_toolBar->toggleViewAction());
     toolBarsMenu->addSeparator();
     toolBarsMenu->addAction(action(ID_VIEW_CUSTOMIZE));
@@ -317,7 +318,7 @@ void CMainFrame::createMenus()
 
 void CMainFrame::createToolBar()
 {
-    m_toolBar = addToolBar(QStringLiteral("标准"));
+    m_toolBar = addToolBar(Tr("标准"));
     m_toolBar->setObjectName(QStringLiteral("standardToolBar"));
     const bool large = m_options.highColourImages;
     m_toolBar->setIconSize(large ? QSize(32, 32) : QSize(16, 15));
@@ -492,7 +493,7 @@ bool CMainFrame::OpenSurveyFile(const QString& path)
         tell(kWrongExtensionOpen.arg(QFileInfo(path).fileName()), QStringLiteral("Warning"), QMessageBox::Warning);
     } else if (const auto error = m_doc.OnOpenDocument(path)) {
         if (error->kind() == orv::ErrorKind::BadFormat) {
-            tell(kMismatchMessage, QStringLiteral("Warning"), QMessageBox::Warning);
+            tell(Tr(kMismatchMessage), QStringLiteral("Warning"), QMessageBox::Warning);
         } else {
             tell(QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), QString::fromStdString(error->message())),
                  QString::fromLatin1(kAppTitle), QMessageBox::Warning);

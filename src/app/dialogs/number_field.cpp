@@ -1,6 +1,7 @@
 #include "number_field.h"
 
 #include "../message_box.h"
+#include "../translation.h"
 #include "orv/app/field_exchange.h"
 
 namespace orv::app {
@@ -15,7 +16,7 @@ std::optional<double> NumberField::take()
 {
     const std::string text = this->text().left(int(kFieldTextLimit)).toStdString();
     if (auto value = ScanDouble(text); value && orv::FitsStoredType(*value, m_type)) return value;
-    ShowMessage(window(), QString::fromUtf8(kNeedNumberMessage.data(), qsizetype(kNeedNumberMessage.size())),
+    ShowMessage(window(), Tr(kNeedNumberMessage.data()),
                 QString::fromLatin1(kAppTitle), QMessageBox::Warning);
     startHere();
     return std::nullopt;

@@ -60,7 +60,7 @@ CORVView::CORVView(Survey& survey, QWidget* parent)
         setColumnWidth(c, std::max(columns[c].width, metrics.horizontalAdvance(sample) + 12));
     }
 
-    m_contextMenu = new QMenu(QStringLiteral("编辑"), this);
+    m_contextMenu = new QMenu(QCoreApplication::translate("orv", "编辑"), this);
     // The list is read-only to the clipboard: Copy only; Cut and Paste are shown disabled.
     for (const char* text : {"Cut(&T)\tCtrl+X", "Copy(&C)\tCtrl+C", "Paste(&P)\tCtrl+V"}) {
         QAction* act = m_contextMenu->addAction(QString::fromUtf8(text));
