@@ -482,7 +482,7 @@ bool CMainFrame::SaveModified(bool closing)
     return !path.isEmpty() && SaveSurveyFile(path);
 }
 
-QString CMainFrame::proposedSaveName() const { return m_doc.pathName(); }
+QString CMainFrame::proposedSaveName() const { return m_doc.fullPath(); }
 
 bool CMainFrame::OpenSurveyFile(const QString& path)
 {
