@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QWhatsThis>
 
 #include "orv/device/com_set_dlg.h"
@@ -94,10 +96,17 @@ QMessageBox::StandardButtons ToBoxButtons(orv::device::MessageButtons buttons)
 QString DefaultFileChooser(QWidget* parent, CMainFrame::FileDialogKind kind, const QString& proposed)
 {
     QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
-    // Wide enough for the name, size, type and date columns.
-    dialog.resize(std::max(dialog.sizeHint().width(), dialog.fontMetrics().averageCharWidth() * 110),
+    // Wide enough for the name, size, type and date columns, each shown whole.
+    dialog.resize(std::max(dialog.sizeHint().width(), dialog.fontMetrics().averageCharWidth() * 130),
                   std::max(dialog.sizeHint().height(), dialog.fontMetrics().height() * 26));
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     dialog.setNameFilters({QStringLiteral("DVM (*.DVM)"), QStringLiteral("ALL (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("DVM"));
     if (kind == CMainFrame::FileDialogKind::Open) {
