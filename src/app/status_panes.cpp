@@ -45,8 +45,7 @@ StatusPanes::StatusPanes(QStatusBar* bar) : QObject(bar), m_bar(bar)
 {
     // Pane 0 is the status bar's own message area (command prompts). The others are
     // permanent, so a prompt never hides them.
-    m_statusPane = MakePane(QStringLiteral("Ready"), bar);
-    m_statusPane->setMinimumWidth(180);
+    m_statusPane = MakePane(m_statusText, bar);
     m_statusPane->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     m_progressPane = new ProgressPane(QStringLiteral("Progress Bar"), bar);
@@ -74,17 +73,18 @@ StatusPanes::StatusPanes(QStatusBar* bar) : QObject(bar), m_bar(bar)
     bar->addPermanentWidget(m_numPane);
     bar->addPermanentWidget(m_scrlPane);
     placeProgressBar();
+    fitPanes();
 }
 
 void StatusPanes::SetStatusText(const QString& text)
 {
-    m_statusPane->setText(text);
+    m_statusText = text;
     m_statusPane->setToolTip(text);
     fitPanes();
     m_statusPane->repaint();
 }
 
-QString StatusPanes::statusText() const { return m_statusPane->text(); }
+QString StatusPanes::statusText() const { return m_statusText; }
 
 void StatusPanes::SetProgress(int percent) { m_progressBar->setValue(percent); }
 
@@ -113,16 +113,21 @@ bool StatusPanes::eventFilter(QObject* watched, QEvent* event)
 
 void StatusPanes::fitPanes()
 {
-    // What the status text and the progress bar share once pane 0 and the locks have theirs;
-    // a long status text does not take pane 0's room either.
+    // What the status text and the progress bar share once pane 0 and the locks have theirs.
+    // A long status text does not take pane 0's room either: it is shortened with "..." (the
+    // whole text is in the pane's tool tip).
     const int width = m_bar->width();
     int locks = 0;
     for (QLabel* lock : {m_capPane, m_numPane, m_scrlPane}) locks += lock->sizeHint().width();
     const int spacing = 6 * std::max(m_bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing), 4) + 24;
     const int room = width - locks - spacing - kPromptPaneMinWidth;
-    const int statusMax = std::max(m_statusPane->minimumWidth(), std::min(width * 2 / 5, room - kProgressPaneMinWidth));
-    m_statusPane->setMaximumWidth(statusMax);
-    const int statusWidth = std::min(m_statusPane->sizeHint().width(), statusMax);
+    const int statusMax = std::max(kStatusPaneMinWidth, std::min(width * 2 / 5, room - kProgressPaneMinWidth));
+    constexpr int kTextMargin = 12;
+    const QFontMetrics metrics = m_statusPane->fontMetrics();
+    const int statusWidth =
+        std::clamp(metrics.horizontalAdvance(m_statusText) + kTextMargin, kStatusPaneMinWidth, statusMax);
+    m_statusPane->setFixedWidth(statusWidth);
+    m_statusPane->setText(metrics.elidedText(m_statusText, Qt::ElideRight, statusWidth - kTextMargin));
     m_progressPane->setPreferredWidth(std::clamp(room - statusWidth, kProgressPaneMinWidth, kProgressPaneWidth));
 }
 

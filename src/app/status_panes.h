@@ -21,10 +21,12 @@ public:
     static constexpr int kProgressPaneWidth = 400;     // when there is room
     static constexpr int kProgressPaneMinWidth = 80;
     static constexpr int kPromptPaneMinWidth = 200;    // pane 0 keeps at least this much
+    static constexpr int kStatusPaneMinWidth = 180;
 
     explicit StatusPanes(QStatusBar* bar);
 
-    // Pane 1; repainted at once so it shows even while a long step runs.
+    // Pane 1; repainted at once so it shows even while a long step runs. statusText() is
+    // the whole text, which the pane may show shortened.
     void SetStatusText(const QString& text);
     QString statusText() const;
     void SetProgress(int percent);
@@ -43,6 +45,7 @@ private:
     void fitPanes();
 
     QStatusBar* m_bar;
+    QString m_statusText = QStringLiteral("Ready");
     QLabel* m_statusPane;
     class ProgressPane;
     ProgressPane* m_progressPane;

@@ -136,6 +136,8 @@ TEST_F(FrameTest, ProgressBarStaysOverItsPaneOnResize)
         EXPECT_TRUE(panes.progressBar()->isVisible());
         // Pane 0, left of the permanent panes, stays wide enough for a prompt.
         EXPECT_GE(panes.pane(1)->x(), StatusPanes::kPromptPaneMinWidth) << width;
+        EXPECT_EQ(panes.statusText(), QStringLiteral("Reading stopped: 85 of 316 records were kept."));
+        if (width <= 640) EXPECT_TRUE(panes.pane(1)->text().endsWith(QChar(0x2026))) << width;
     }
     frame->SetStatusText(QStringLiteral("Ready"));
     frame->SetProgress(42);
