@@ -141,7 +141,12 @@ TEST_F(DeviceRoadTest, MemoryIsClearedOnlyAfterTheOperatorAgrees)
 {
     frame->OnFindComPort();
     QString question;
-    auto asked = AnswerNextQuestion(QMessageBox::No, &question);
+    // Enter answers with the safe button.
+    const auto pressEnter = [&question](QMessageBox* box) {
+        question = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    auto asked = HandleNextModal<QMessageBox>(pressEnter);
     trigger(ID_PROBE_SETTING);
     ASSERT_TRUE(*asked);
     EXPECT_EQ(question, QStringLiteral("Reset delay will clear probe memory, Continue?"));
@@ -164,10 +169,11 @@ TEST_F(DeviceRoadTest, MemoryIsClearedOnlyAfterTheOperatorAgrees)
 
     messages->clear();
     closeMessages();
-    asked = AnswerNextQuestion(QMessageBox::Cancel, &question);
+    asked = HandleNextModal<QMessageBox>(pressEnter);
     trigger(ID_SYNC_CLEAR);
     ASSERT_TRUE(*asked);
     EXPECT_EQ(question, QStringLiteral("Will clear data in Synchronizer, Continue?"));
+    EXPECT_FALSE(frame->link().engine().clearing());
     asked = AnswerNextQuestion(QMessageBox::Ok);
     trigger(ID_SYNC_CLEAR);
     ASSERT_TRUE(*asked);
