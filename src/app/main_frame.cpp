@@ -58,6 +58,8 @@ const QString kSaveModifiedQuestion =
     QStringLiteral("The survey data have not been saved.\nSave them before they are replaced?");
 const QString kSaveModifiedOnCloseQuestion =
     QStringLiteral("The survey data have not been saved.\nSave them before the program closes?");
+const QString kSaveDuringRead =
+    QStringLiteral("The survey is still being read from the device.\nIt can be saved once the read has ended.");
 const QString kEditTooLarge =
     QStringLiteral("The values give numbers too large to keep (record %1).\nThe survey was not changed.");
 
@@ -525,6 +527,11 @@ bool CMainFrame::OpenSurveyFile(const QString& path)
 
 bool CMainFrame::SaveSurveyFile(const QString& path)
 {
+    // Half a read is no survey to keep (closing the window asks while a read may run).
+    if (m_readRunning) {
+        tell(kSaveDuringRead, QStringLiteral("Warning"), QMessageBox::Warning);
+        return false;
+    }
     if (!orv::HasSurveyFileExtension(std::filesystem::path(path.toStdU16String()))) {
         tell(kWrongExtensionSave.arg(QFileInfo(path).fileName()), QStringLiteral("Warning"), QMessageBox::Warning);
         return false;

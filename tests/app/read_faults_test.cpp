@@ -114,6 +114,10 @@ TEST_F(ReadFaultsTest, NothingReplacesTheSurveyWhileAReadRuns)
     EXPECT_FALSE(frame->OpenSurveyFile(chosenFile));
     EXPECT_EQ(fileDialogs, 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Half a read is not saved either (as when closing the window asks to save).
+    const QString partial = dir.filePath(QStringLiteral("partial.DVM"));
+    EXPECT_FALSE(frame->SaveSurveyFile(partial));
+    EXPECT_FALSE(QFile::exists(partial));
 
     ASSERT_TRUE(waitForReadEnd());
     // Only the device's records, and the commands back.
