@@ -38,6 +38,15 @@ Bytes HistoryStream()
     return stream;
 }
 
+// READ PROBE up to the history request: the engine takes a history only when it asked for one.
+void StartRead(LinkEngine& engine)
+{
+    engine.probeReadProbe();
+    engine.onBytesReceived(InfoReply("DUVOV0012", kFullMemory, 2, 10, 74));
+    for (const Bytes& block : ParamBlockReplies(CalibrationSet::Defaults())) engine.onBytesReceived(block);
+    engine.onBytesReceived(ToolFaceReply(0.0f));
+}
+
 void BM_ReceiveHistory(benchmark::State& state)
 {
     const Bytes stream = HistoryStream();
@@ -47,6 +56,9 @@ void BM_ReceiveHistory(benchmark::State& state)
         Survey doc;
         NullHost host;
         LinkEngine engine(doc, host);
+        state.PauseTiming();
+        StartRead(engine);
+        state.ResumeTiming();
         for (std::size_t at = 0; at < stream.size(); at += kMaxReadPerStep) {
             const std::size_t n = std::min(kMaxReadPerStep, stream.size() - at);
             engine.onBytesReceived(std::span(stream).subspan(at, n));

@@ -14,7 +14,6 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QWhatsThis>
@@ -146,15 +145,11 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
       m_modifyDlg(new CDataModifyDlg(this)),
       m_depthDlg(new CDepthCalcDlg(this)),
       m_rtcDlg(new CRtcProbeDlg(this)),
-      m_messages(new MessageQueue(this)),
-      m_readWatch(new QTimer(this))
+      m_messages(new MessageQueue(this))
 {
     setWindowTitle(kCaption);
     setWindowIcon(ApplicationIcon());
     m_chooseFile = [this](FileDialogKind kind) { return DefaultFileChooser(this, kind, proposedSaveName()); };
-    m_readWatch->setSingleShot(true);
-    m_readWatch->setInterval(0);
-    connect(m_readWatch, &QTimer::timeout, this, &CMainFrame::updateReadState);
 
     ApplyTheme(m_themeId);
     m_view = new orv::view::CORVView(m_doc.survey(), this);
@@ -349,22 +344,17 @@ void CMainFrame::connectLink()
     connect(link, &LinkDriver::message, this,
             [this](const QString& text, const QString& caption, orv::device::MessageIcon icon,
                    orv::device::MessageButtons buttons) {
-                // The message that ends a read part-way also says what the list kept.
-                const auto& engine = m_link->engine();
-                const bool endsRead = m_readRunning && !engine.readInProgress() && engine.lastReadIncomplete();
-                const bool saysWhatArrived = text.startsWith(QLatin1String("Only "));
-                const QString shown = endsRead && !saysWhatArrived ? text + u'\n' + keptByRead() : text;
+                // The message that ends a read part-way (the engine's, or the lost line's) also
+                // says what the list kept, unless it says so itself.
+                QString shown = text;
+                if (const auto ending = std::exchange(m_endingRead, std::nullopt)) {
+                    const bool saysWhatArrived = ending->end == orv::device::ReadEnd::RecordsMissing ||
+                                                 ending->end == orv::device::ReadEnd::StationsMissing;
+                    if (!saysWhatArrived) shown += u'\n' + keptByRead(*ending);
+                }
                 post(shown, caption, ToBoxIcon(icon), ToBoxButtons(buttons));
             });
-    // Whatever the engine did, the read state is looked at again once its step is over.
-    connect(link, &LinkDriver::statusText, m_readWatch, qOverload<>(&QTimer::start));
-    connect(link, &LinkDriver::progress, m_readWatch, qOverload<>(&QTimer::start));
-    connect(link, &LinkDriver::message, m_readWatch, qOverload<>(&QTimer::start));
-    connect(link, &LinkDriver::lineLost, m_readWatch, qOverload<>(&QTimer::start));
-    connect(link, &LinkDriver::recordAppended, m_readWatch, qOverload<>(&QTimer::start));
-    connect(link, &LinkDriver::syncRecordAppended, m_readWatch, qOverload<>(&QTimer::start));
-    connect(link, &LinkDriver::recordsReset, this, [this] { m_readCountSeen = true; });
-    connect(link, &LinkDriver::syncRecordsReset, this, [this] { m_readCountSeen = true; });
+    connect(link, &LinkDriver::readEnded, this, &CMainFrame::onReadEnded);
     connect(link, &LinkDriver::probeInfo, this, [this](const orv::device::ProbeInfo& info) {
         m_inforDlg->setInfo(info);
         m_inforDlg->open();
@@ -413,11 +403,22 @@ void CMainFrame::post(const QString& text, const QString& caption, QMessageBox::
 
 // ---- reads ----
 
-void CMainFrame::startRead(bool probe)
+void CMainFrame::startRead()
 {
-    m_probeRead = probe;
-    m_readCountSeen = false;
+    m_endingRead.reset();
     updateReadState();
+}
+
+void CMainFrame::onReadEnded(const orv::device::ReadOutcome& outcome)
+{
+    updateReadState();
+    if (outcome.complete() || outcome.end == orv::device::ReadEnd::NoData) return;
+    // Its message comes next; a lost line's comes from the driver.
+    m_endingRead = outcome;
+    // The status says what the list holds, and the progress bar no longer suggests work
+    // going on.
+    SetStatusText(QStringLiteral("Reading stopped: %1").arg(keptByRead(outcome)));
+    SetProgress(0);
 }
 
 void CMainFrame::updateReadState()
@@ -427,23 +428,17 @@ void CMainFrame::updateReadState()
     m_readRunning = running;
     for (int id : kCommandsHeldDuringRead) action(id)->setEnabled(!running);
     for (QAction* act : m_recentActions) act->setEnabled(!running);
-    if (running || !m_link->engine().lastReadIncomplete()) return;
-    // A read that stopped part-way: the status says what the list holds, and the progress
-    // bar no longer suggests work going on.
-    SetStatusText(QStringLiteral("Reading stopped: %1").arg(keptByRead()));
-    SetProgress(0);
 }
 
-QString CMainFrame::keptByRead() const
+QString CMainFrame::keptByRead(const orv::device::ReadOutcome& outcome) const
 {
-    const auto& engine = m_link->engine();
     const orv::Survey& survey = m_doc.survey();
-    if (!m_readCountSeen) return QStringLiteral("nothing was read, the list is unchanged.");
-    if (m_probeRead)
-        return QStringLiteral("%1 of %2 records were kept.").arg(survey.records.size()).arg(engine.probeRecordCount());
-    return QStringLiteral("%1 of %2 Synchronizer records were kept.")
+    if (!outcome.countReceived) return QStringLiteral("nothing was read, the list is unchanged.");
+    if (outcome.kind == orv::device::ReadKind::Probe)
+        return QStringLiteral("%1 of %2 records were kept.").arg(survey.records.size()).arg(outcome.announced);
+    return QStringLiteral("%1 of %2 Synchronizer stations were kept, not matched.")
         .arg(survey.syncRecords.size())
-        .arg(engine.syncCount());
+        .arg(outcome.announced);
 }
 
 void CMainFrame::SetStatusText(const QString& text) { m_panes->SetStatusText(text); }
@@ -626,7 +621,7 @@ void CMainFrame::OnProbeReadProbe()
     m_view->DeleteAllRows();
     m_view->RefreshList();
     m_link->engine().probeReadProbe();
-    startRead(true);
+    startRead();
 }
 
 void CMainFrame::OnProbeSetting()
@@ -648,7 +643,7 @@ void CMainFrame::OnSyncTest() { m_link->engine().syncTest(); }
 void CMainFrame::OnSyncRead()
 {
     m_link->engine().syncRead();
-    startRead(false);
+    startRead();
 }
 
 void CMainFrame::OnSyncClear()

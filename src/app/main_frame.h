@@ -8,12 +8,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "orv/device/link_driver.h"
 
 class QActionGroup;
-class QTimer;
 class QPrinter;
 class QMenu;
 class QToolBar;
@@ -119,9 +119,10 @@ private:
     void tell(const QString& text, const QString& caption, int icon);
     void post(const QString& text, const QString& caption, QMessageBox::Icon icon,
               QMessageBox::StandardButtons buttons = QMessageBox::Ok);
-    void startRead(bool probe);
+    void startRead();
+    void onReadEnded(const orv::device::ReadOutcome& outcome);
     void updateReadState();
-    QString keptByRead() const;
+    QString keptByRead(const orv::device::ReadOutcome& outcome) const;
     bool editRecordsKeepingFinite(const std::function<void(std::vector<orv::SurveyRecord>&)>& edit);
     void updateRecentFileMenu();
     void afterDocumentChanged();
@@ -183,11 +184,9 @@ private:
     std::map<int, QAction*> m_actions;
     FileChooser m_chooseFile;
     MessageQueue* m_messages;
-    // The read state is looked at once the engine's current step has finished.
-    QTimer* m_readWatch;
     bool m_readRunning = false;
-    bool m_probeRead = true;      // the running (or last) read is the probe's, else the Synchronizer's
-    bool m_readCountSeen = false;  // its count reply arrived, so the list holds what it read
+    // A read that ended part-way, until the message that tells it has been given.
+    std::optional<orv::device::ReadOutcome> m_endingRead;
     std::unique_ptr<QPrinter> m_printer;  // the printer set up by PRINT SETTING
 };
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -38,7 +39,6 @@ constexpr std::string_view kConnectedText = "Equipment is connected";
 constexpr std::string_view kTimeoutText = "Connection Timeout!";
 constexpr std::string_view kNoPortText = "No COM port has opened";
 constexpr std::string_view kClearedText = "Data cleared!";
-constexpr std::string_view kNoProbeDataText = "No data int the probe";
 constexpr std::string_view kProbeClearQuestion = "Reset delay will clear probe memory, Continue?";
 constexpr std::string_view kSyncClearQuestion = "Will clear data in Synchronizer, Continue?";
 
@@ -49,6 +49,7 @@ struct DeviceArgs {
     bool yes = false;
     std::optional<int> delay;
     std::optional<int> interval;
+    std::optional<double> deadline;  // seconds for the whole command
 };
 
 int ParseInteger(const std::string& text, std::string_view option, device::IntRange range)
@@ -57,6 +58,20 @@ int ParseInteger(const std::string& text, std::string_view option, device::IntRa
     if (!result.value)
         throw UsageError(std::string(option) + ": " + result.message);
     return *result.value;
+}
+
+double ParseSeconds(const std::string& text, std::string_view option)
+{
+    std::size_t used = 0;
+    double value = 0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || !(value > 0) || value > 1e6)
+        throw UsageError(std::string(option) + ": a number of seconds above 0 is needed, not \"" + text + "\"");
+    return value;
 }
 
 DeviceArgs ParseDeviceArgs(const std::vector<std::string>& args)
@@ -74,6 +89,8 @@ DeviceArgs ParseDeviceArgs(const std::vector<std::string>& args)
             out.delay = ParseInteger(cursor.valueOf(arg), arg, device::kDelayRange);
         else if (arg == "--interval")
             out.interval = ParseInteger(cursor.valueOf(arg), arg, device::kIntervalRange);
+        else if (arg == "--deadline")
+            out.deadline = ParseSeconds(cursor.valueOf(arg), arg);
         else if (IsOption(arg))
             throw UsageError("unknown option " + arg);
         else
@@ -151,6 +168,58 @@ private:
     int m_percent = 0;
 };
 
+// The last guard of a command that reads: past it the command stops waiting, whatever
+// the devices still send. Without --deadline it grows with what the devices announce: a
+// base for the requests and the calibration, and a share for every record and station
+// (about four times a record's time on the wire at 9600 baud).
+class ReadDeadline
+{
+public:
+    static constexpr double kBaseSeconds = 60.0;
+    static constexpr double kPerItemSeconds = 0.15;
+
+    explicit ReadDeadline(std::optional<double> fixedSeconds)
+        : m_fixed(fixedSeconds), m_start(std::chrono::steady_clock::now())
+    {
+    }
+
+    // A further read of the same command: what the last one announced stays counted.
+    void beginRead()
+    {
+        m_earlier += m_current;
+        m_current = 0;
+    }
+    bool passed(const LinkEngine& engine)
+    {
+        m_current = std::max(m_current, engine.announcedCount());
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_start;
+        return elapsed.count() > limitSeconds();
+    }
+    double limitSeconds() const
+    {
+        return m_fixed ? *m_fixed : kBaseSeconds + kPerItemSeconds * static_cast<double>(m_earlier + m_current);
+    }
+
+private:
+    std::optional<double> m_fixed;
+    std::chrono::steady_clock::time_point m_start;
+    std::size_t m_earlier = 0;
+    std::size_t m_current = 0;
+};
+
+// How a read ended for orv-cli: the engine's outcome, or the deadline first.
+struct ReadResult {
+    std::optional<device::ReadOutcome> outcome;
+    bool lost = false;
+    bool deadlinePassed = false;
+    std::size_t announced = 0;  // when no outcome came: what the read in progress had announced
+    std::size_t received = 0;   // and received
+    double deadlineSeconds = 0;
+
+    bool complete() const { return outcome && outcome->complete(); }
+    bool noData() const { return outcome && outcome->end == device::ReadEnd::NoData; }
+};
+
 // One device conversation: the document, the driver on the opened port, and what the
 // operator has been told so far.
 class DeviceSession
@@ -176,6 +245,8 @@ public:
             m_timeSource = s;
         });
         QObject::connect(m_driver.get(), &LinkDriver::delaySettingChanged, [this](int, int) { m_settingSeen = true; });
+        QObject::connect(m_driver.get(), &LinkDriver::readEnded,
+                         [this](const device::ReadOutcome& outcome) { m_outcome = outcome; });
 
         if (m_driver->portList().count() == 0)
             throw CommandError("No available COM port (name one with --port PATH or ORV_SERIAL_PORTS)");
@@ -236,6 +307,33 @@ public:
     bool settingSeen() const { return m_settingSeen; }
     void log(const std::string& text) { m_log(text); }
 
+    // Runs the event loop until the read the engine has begun ends, the line is lost or
+    // the deadline passes.
+    ReadResult waitForRead(ReadDeadline& deadline)
+    {
+        m_outcome.reset();
+        deadline.beginRead();
+        const auto over = [&] { return m_outcome.has_value() || m_lost || deadline.passed(engine()); };
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (over())
+                loop.quit();
+        });
+        poll.start(5);
+        if (!over())
+            loop.exec();
+        m_progress.end();
+        ReadResult result;
+        result.outcome = m_outcome;
+        result.lost = m_lost && !m_outcome;
+        result.deadlinePassed = !m_outcome && !m_lost;
+        result.announced = engine().announcedCount();
+        result.received = engine().receivedCount();
+        result.deadlineSeconds = deadline.limitSeconds();
+        return result;
+    }
+
 private:
     // The event loop needs an application object; the file commands run without one.
     void ensureApplication()
@@ -247,6 +345,8 @@ private:
     void onMessage(const std::string& text)
     {
         m_messages.push_back(text);
+        if (m_outcome && text == m_outcome->message)
+            return;  // the line that ends the command says it
         if (text == kTimeoutText || text == kNoPortText)
             m_failed = text;
         else if (!m_quiet && text != kConnectedText && text != kClearedText)
@@ -272,6 +372,7 @@ private:
     std::optional<CivilTime> m_time;
     ClockSource m_timeSource = ClockSource::Probe;
     bool m_settingSeen = false;
+    std::optional<device::ReadOutcome> m_outcome;
 };
 
 void PrintLine(const std::string& text)
@@ -312,57 +413,6 @@ void RunClock(DeviceSession& s, ClockSource source, bool set)
     PrintLine(device::FormatClockTime(*s.deviceTime()));
 }
 
-// Waits for a history or Synchronizer read to end; true when it ended with its last record.
-bool WaitForRead(DeviceSession& s, std::string_view what)
-{
-    auto& e = s.engine();
-    try {
-        s.waitFor([&] { return !e.readPending() && !e.readInProgress(); }, what);
-    } catch (const CommandError&) {
-        return false;
-    }
-    return !e.lastReadIncomplete();
-}
-
-// Saves what has been received; an incomplete read still keeps its records.
-void SaveOrFail(DeviceSession& s, const std::string& path, bool complete, std::string_view what)
-{
-    if (!path.empty() && !s.survey().records.empty()) {
-        if (auto error = SaveSurveyFile(path, s.survey()))
-            throw CommandError(path + ": " + error->message());
-        s.log("saved " + std::to_string(s.survey().records.size()) + " records to " + path);
-    }
-    if (!complete) {
-        std::string text = std::string(what) + " is incomplete: " + std::to_string(s.survey().records.size()) +
-                           " records received";
-        text += s.lost() ? " before the connection was lost" : " before the devices stopped answering";
-        throw CommandError(text);
-    }
-}
-
-// A record frame lost in the middle of a history read does not stop the read, which
-// ends with the last index; the count the probe announced shows the gap.
-void CheckRecordCount(DeviceSession& s)
-{
-    const auto announced = static_cast<std::size_t>(std::max(0, s.engine().probeRecordCount()));
-    const std::size_t received = s.survey().records.size();
-    if (received != announced)
-        throw CommandError("the probe read is incomplete: " + std::to_string(received) + " of " +
-                           std::to_string(announced) + " records received");
-}
-
-int RunProbeRead(DeviceSession& s, const std::string& output)
-{
-    s.engine().probeReadProbe();
-    const bool complete = WaitForRead(s, "the probe read");
-    if (complete && s.messageSeen(kNoProbeDataText))
-        return 1;  // the message has been shown; there is nothing to save
-    SaveOrFail(s, output, complete, "the probe read");
-    CheckRecordCount(s);
-    PrintLine("records: " + std::to_string(s.survey().records.size()));
-    return 0;
-}
-
 void PrintStations(const Survey& survey)
 {
     BufferedOutput out;
@@ -371,29 +421,130 @@ void PrintStations(const Survey& survey)
     out.finish();
 }
 
-int RunSyncRead(DeviceSession& s)
+std::string FormatSeconds(double seconds)
 {
-    s.engine().syncRead();
-    const bool complete = WaitForRead(s, "the Synchronizer read");
-    PrintStations(s.survey());
-    if (!complete)
-        throw CommandError("the Synchronizer read is incomplete: " + std::to_string(s.survey().syncRecords.size()) +
-                           " stations received");
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+// What went wrong with a read, in words that match the cause.
+std::string ReadFailure(const ReadResult& r, const std::string& what, const std::string& items)
+{
+    using device::ReadEnd;
+    if (!r.outcome) {
+        std::string text = r.lost ? what + " is incomplete: the connection was lost"
+                                  : what + " did not finish within " + FormatSeconds(r.deadlineSeconds) +
+                                        " s (--deadline)";
+        if (r.announced != 0)
+            text += "; " + std::to_string(r.received) + " of " + std::to_string(r.announced) + " " + items + " received";
+        return text;
+    }
+    const device::ReadOutcome& o = *r.outcome;
+    const std::string counted = std::to_string(o.received) + " of " + std::to_string(o.announced) + " " + items +
+                                " received";
+    switch (o.end) {
+    case ReadEnd::Complete:
+    case ReadEnd::NoData:
+        break;
+    case ReadEnd::CalibrationIncomplete:
+        return what + " failed after " + std::to_string(o.repeats + 1) + " requests of the calibration: " +
+               o.message + " No records were computed.";
+    case ReadEnd::RecordsMissing:
+        return what + " is incomplete: " + counted + "; record " + std::to_string(o.firstMissing) +
+               " (counted from 0) and any other missing were lost on the line";
+    case ReadEnd::StationsMissing:
+        return what + " is incomplete: " + counted + " after " + std::to_string(o.repeats + 1) + " reads; station " +
+               std::to_string(o.firstMissing) + " (counted from 0) never arrived, so nothing was matched";
+    case ReadEnd::TimedOut:
+        if (o.countReceived)
+            return what + " is incomplete: " + counted + ", then no reply for 2 s (Connection Timeout!)";
+        return what + " failed: Connection Timeout! while waiting for " + o.waitingFor;
+    case ReadEnd::LineLost:
+        return what + " is incomplete: the connection was lost while waiting for " + o.waitingFor +
+               (o.countReceived ? " (" + counted + ")" : "");
+    }
+    return what + " failed";
+}
+
+// Writes the survey and reads it back: the file counts only when it holds exactly the
+// survey received.
+void SaveChecked(DeviceSession& s, const std::string& path)
+{
+    if (auto error = SaveSurveyFile(path, s.survey()))
+        throw CommandError(path + ": " + error->message());
+    Survey back;
+    if (auto error = LoadSurveyFile(path, back))
+        throw CommandError(path + ": written, but reading it back failed: " + error->message());
+    if (SerializeSurvey(back) != SerializeSurvey(s.survey()))
+        throw CommandError(path + ": written, but the file read back differs from the survey");
+    s.log("saved " + std::to_string(s.survey().records.size()) + " records to " + path);
+}
+
+// A probe read that did not end complete keeps its records, each from an intact frame.
+void SavePartial(DeviceSession& s, const std::string& output)
+{
+    if (!output.empty() && !s.survey().records.empty())
+        SaveChecked(s, output);
+}
+
+// READ PROBE to its end. False when the probe holds no records (the operator has been
+// told); a read that ends incomplete saves its intact records and throws.
+bool ReadProbe(DeviceSession& s, const std::string& output, ReadDeadline& deadline)
+{
+    s.engine().probeReadProbe();
+    const ReadResult r = s.waitForRead(deadline);
+    if (r.noData()) {
+        s.log(r.outcome->message);
+        return false;
+    }
+    if (!r.complete()) {
+        SavePartial(s, output);
+        throw CommandError(ReadFailure(r, "the probe read", "records"));
+    }
+    return true;
+}
+
+int RunProbeRead(DeviceSession& s, const std::string& output, ReadDeadline& deadline)
+{
+    if (!ReadProbe(s, output, deadline))
+        return 1;  // nothing to save
+    SaveChecked(s, output);
+    PrintLine("records: " + std::to_string(s.survey().records.size()));
     return 0;
 }
 
-int RunSurvey(DeviceSession& s, const std::string& output)
+int RunSyncRead(DeviceSession& s, ReadDeadline& deadline)
 {
-    s.engine().probeReadProbe();
-    const bool probeComplete = WaitForRead(s, "the probe read");
-    if (probeComplete && s.messageSeen(kNoProbeDataText))
-        return 1;  // the message has been shown; there is nothing to save
-    if (!probeComplete)
-        SaveOrFail(s, output, false, "the probe read");
     s.engine().syncRead();
-    const bool syncComplete = WaitForRead(s, "the Synchronizer read");
-    SaveOrFail(s, output, syncComplete, "the Synchronizer read");
-    CheckRecordCount(s);
+    const ReadResult r = s.waitForRead(deadline);
+    if (r.noData()) {
+        s.log(r.outcome->message);
+        return 0;  // the Synchronizer holds nothing: a complete read of no stations
+    }
+    PrintStations(s.survey());
+    if (!r.complete())
+        throw CommandError(ReadFailure(r, "the Synchronizer read", "stations"));
+    return 0;
+}
+
+int RunSurvey(DeviceSession& s, const std::string& output, ReadDeadline& deadline)
+{
+    if (!ReadProbe(s, output, deadline))
+        return 1;  // nothing to save
+    s.engine().syncRead();
+    const ReadResult sync = s.waitForRead(deadline);
+    if (sync.noData())
+        s.log(sync.outcome->message);
+    else if (!sync.complete()) {
+        // A station list with gaps is neither matched nor saved: the file holds the
+        // complete probe read alone.
+        s.survey().syncRecords.clear();
+        SaveChecked(s, output);
+        throw CommandError(ReadFailure(sync, "the Synchronizer read", "stations") +
+                           "; the file holds the probe's records without stations");
+    }
+    SaveChecked(s, output);
     std::size_t matched = 0;
     for (const auto& r : s.survey().records)
         matched += r.matched != 0;
@@ -439,9 +590,13 @@ void RunSyncClear(DeviceSession& s)
 constexpr std::string_view kProbeUsage =
     "probe test|info|time|set-time [--port PATH]\n"
     "  orv-cli probe setting --delay D --interval I [--yes] [--port PATH]\n"
-    "  orv-cli probe read -o FILE.DVM [--port PATH]";
-constexpr std::string_view kSyncUsage = "sync test|read|clear|time|set-time [--yes] [--port PATH]";
-constexpr std::string_view kSurveyUsage = "survey -o FILE.DVM [--port PATH]";
+    "  orv-cli probe read -o FILE.DVM [--deadline SECONDS] [--port PATH]";
+constexpr std::string_view kSyncUsage =
+    "sync test|read|clear|time|set-time [--yes] [--deadline SECONDS] [--port PATH]";
+constexpr std::string_view kSurveyUsage =
+    "survey -o FILE.DVM [--deadline SECONDS] [--port PATH]\n"
+    "  reads end with exit 0 only when every record and station arrived; --deadline ends a\n"
+    "  read that is still going (default 60 s plus 0.15 s per announced record and station)";
 
 int RunProbe(const std::vector<std::string>& args)
 {
@@ -473,7 +628,8 @@ int RunProbe(const std::vector<std::string>& args)
     } else if (what == "setting") {
         RunSetting(s, a);
     } else {
-        return RunProbeRead(s, a.output);
+        ReadDeadline deadline(a.deadline);
+        return RunProbeRead(s, a.output, deadline);
     }
     return 0;
 }
@@ -492,8 +648,10 @@ int RunSync(const std::vector<std::string>& args)
     DeviceSession s(a.ports);
     if (what == "test")
         RunTest(s, true);
-    else if (what == "read")
-        return RunSyncRead(s);
+    else if (what == "read") {
+        ReadDeadline deadline(a.deadline);
+        return RunSyncRead(s, deadline);
+    }
     else if (what == "clear")
         RunSyncClear(s);
     else
@@ -510,7 +668,8 @@ int RunSurveyCommand(const std::vector<std::string>& args)
     if (!HasSurveyFileExtension(a.output))
         throw UsageError("the output file must end in .DVM: " + a.output);
     DeviceSession s(a.ports);
-    return RunSurvey(s, a.output);
+    ReadDeadline deadline(a.deadline);
+    return RunSurvey(s, a.output, deadline);
 }
 
 const Command kCommands[] = {

@@ -57,6 +57,7 @@ public:
     void rebuildList() override { emit m_d.rebuildList(); }
     void probeNumberChanged() override { emit m_d.probeNumberChanged(); }
     void delaySettingChanged(int delay, int interval) override { emit m_d.delaySettingChanged(delay, interval); }
+    void readEnded(const ReadOutcome& outcome) override { emit m_d.readEnded(outcome); }
 
 private:
     LinkDriver& m_d;

@@ -94,8 +94,9 @@ void LinkEngine::DispatchReply(std::span<const std::uint8_t> frame)
     case code::kParams: onParamBlock(frame); break;
     default: break;  // includes every long-form frame (0xFF at offset 7)
     }
-    // While more frames of a stream are due, a silence of the reply time-out ends it.
-    if (m_stream != Stream::None) startReplyTimer();
+    // Until a read has ended, every frame restarts the reply timer: a lost or corrupted
+    // frame, or a device that falls silent, ends in a time-out rather than a wait for ever.
+    if (m_stream != Stream::None || m_readChain != ReadChain::None) startReplyTimer();
 }
 
 // ---------------------------------------------------------------- timers
@@ -113,26 +114,33 @@ void LinkEngine::onTimer(int id)
 void LinkEngine::onReplyTimeout()
 {
     stopReplyTimer();
-    if (m_readChain != ReadChain::None || m_readPending) m_lastReadIncomplete = true;
-    m_readChain = ReadChain::None;
+    // A stream that began to arrive and then stopped lost its frames on the line: it is
+    // asked for again, or ends with what is missing. A request that got no frame at all
+    // met a silent device.
+    if (m_attemptHeard) {
+        if (m_stream == Stream::ParamBlocks) {
+            paramStreamEnded();
+            return;
+        }
+        if (m_stream == Stream::SyncCount || m_stream == Stream::SyncRecords) {
+            syncStreamEnded();
+            return;
+        }
+    }
+    const bool reading = m_readChain != ReadChain::None || m_readPending;
+    ReadOutcome outcome = outcomeOf(ReadEnd::TimedOut);
     m_stream = Stream::None;
+    m_paramsForRealTime = false;
     // The request that went unanswered is over: a late information reply (say to a later
     // INFO) must not start the history read the operator saw time out.
     m_readPending = false;
     m_infoPending = false;
-    m_host.showMessage("Connection Timeout!", "Warning", MessageIcon::Warning, MessageButtons::Ok);
-}
-
-void LinkEngine::onLineLost()
-{
-    stopReplyTimer();
-    stopClearAnimation();
-    probeRealDataStop();
-    if (m_readChain != ReadChain::None || m_readPending) m_lastReadIncomplete = true;
-    m_readChain = ReadChain::None;
-    m_stream = Stream::None;
-    m_readPending = false;
-    m_infoPending = false;
+    if (reading) {
+        outcome.message = std::string(kTimeoutText);
+        endRead(std::move(outcome));
+        return;
+    }
+    m_host.showMessage(std::string(kTimeoutText), "Warning", MessageIcon::Warning, MessageButtons::Ok);
 }
 
 void LinkEngine::onRealtimeTick()
@@ -227,6 +235,12 @@ void LinkEngine::probeReadProbe()
 {
     m_lastReadIncomplete = false;
     m_readChain = ReadChain::Probe;
+    m_stream = Stream::None;
+    // Records are computed only with the calibration this read brings.
+    m_calibrationFresh = false;
+    m_countReceived = false;
+    m_paramAttempt = 0;
+    m_repeats = 0;
     SendProbeCommand(code::kInfo);
     m_readPending = true;
 }
@@ -234,6 +248,8 @@ void LinkEngine::probeReadProbe()
 void LinkEngine::probeRealDataStart()
 {
     m_realTimeOn = true;
+    m_calibrationFresh = false;
+    m_paramAttempt = 0;
     setProgress(0);
     requestParamBlocks(true);
 }
@@ -267,7 +283,9 @@ void LinkEngine::syncRead()
 {
     m_lastReadIncomplete = false;
     m_readChain = ReadChain::Synchronizer;
-    SendCommandText(kSyncReadText);
+    m_syncAttempt = 0;
+    m_repeats = 0;
+    requestSyncRecords();
 }
 
 void LinkEngine::syncClear()
@@ -308,29 +326,25 @@ void LinkEngine::resetForPortSearch()
     m_realTimeOn = false;
     m_infoPending = false;
     m_readPending = false;
+    m_calibrationFresh = false;  // another port may have another probe
+}
+
+void LinkEngine::onLineLost()
+{
+    m_readPending = false;
+    m_infoPending = false;
+    m_paramsForRealTime = false;
+    // Nothing more can come: no time-out follows any request, no clear or real-time poll goes on.
+    stopReplyTimer();
+    stopClearAnimation();
+    probeRealDataStop();
+    if (m_readChain == ReadChain::None) {
+        m_stream = Stream::None;
+        return;
+    }
+    endRead(outcomeOf(ReadEnd::LineLost));
 }
 
 void LinkEngine::setDelaySetting(int delay, int interval) { m_delaySetting = DelaySetting{delay, interval}; }
-
-void LinkEngine::requestParamBlocks(bool forRealTime)
-{
-    m_paramsForRealTime = forRealTime;
-    m_stream = Stream::ParamBlocks;
-    SendProbeCommand(code::kParams);
-}
-
-void LinkEngine::endRead()
-{
-    m_lastReadIncomplete = false;
-    m_readChain = ReadChain::None;
-    m_stream = Stream::None;
-}
-
-void LinkEngine::matchAndRebuild()
-{
-    if (m_doc.records.empty() || m_doc.syncRecords.empty()) return;
-    MatchSyncStations(m_doc.records, m_doc.syncRecords, m_delaySetting.interval);
-    m_host.rebuildList();
-}
 
 }  // namespace orv::device

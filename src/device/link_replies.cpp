@@ -105,44 +105,57 @@ void LinkEngine::onParamBlock(std::span<const std::uint8_t> frame)
     const std::uint16_t index = Field<std::uint16_t>(frame, 9);
     if (index > 31) return;  // no place for it
 
+    if (m_stream != Stream::ParamBlocks) return;  // not asked for
+
+    m_attemptHeard = true;
     m_host.setStatusText("Reading Param....");
     std::copy_n(frame.begin() + 11, 32, m_paramBlocks.begin() + index * 32);
+    m_blocksReceived |= 1u << index;
     setProgress(index * 100 / 31);
-    if (index == 31) {
-        m_calibration = CalibrationSet::decode(std::span(m_paramBlocks).first<CalibrationSet::kImageSize>());
-        setProgress(100);
-        m_stream = Stream::None;
-        SendCommandText(kProbeToolFaceText);
-    }
+    // The calibration is taken only when every block of this request has arrived.
+    if (index == 31) paramStreamEnded();
 }
 
 void LinkEngine::onToolFaceOffset(std::span<const std::uint8_t> frame)
 {
     if (!HoldsUpTo(frame, 13)) return;
     m_tfOffset = Field<float>(frame, 9);
+    // Only the reply the chain waits for goes on, and only with the calibration read just
+    // before it: an unasked-for reply never computes anything with an older calibration.
+    const bool awaited = m_stream == Stream::ToolFace && m_calibrationFresh;
+    if (m_stream == Stream::ToolFace) m_stream = Stream::None;
     const bool forRealTime = std::exchange(m_paramsForRealTime, false);
-    if (m_realTimeOn)
+    if (!awaited) return;
+    if (m_realTimeOn) {
         m_host.startTimer(kTimerRealtime, kRealtimePeriodMs);
-    else if (!forRealTime)
+    } else if (!forRealTime && m_readChain == ReadChain::Probe) {
+        m_countReceived = false;
+        m_attemptHeard = false;
+        m_stream = Stream::HistoryCount;
         SendProbeCommand(code::kReadStored);
+    }
     // A real-time display closed before its polling began asks for nothing: reading the
     // history now would replace the survey the operator has open.
 }
 
 void LinkEngine::onHistory(std::span<const std::uint8_t> frame)
 {
+    if (m_readChain != ReadChain::Probe) return;  // no history was asked for
     if (frame.size() == 14) {
+        if (m_stream != Stream::HistoryCount) return;
+        m_attemptHeard = true;
         m_probeRecordCount = Field<std::int32_t>(frame, 9);
         setProgress(0);
         m_host.setStatusText("Reading, please wait....");
         if (m_probeRecordCount == 0) {
             m_host.setStatusText("No data");
             setProgress(100);
-            m_host.showMessage("No data int the probe", "Warning", MessageIcon::Warning, MessageButtons::Ok);
-            endRead();
+            ReadOutcome outcome = outcomeOf(ReadEnd::NoData);
+            outcome.message = "No data int the probe";
+            endRead(std::move(outcome));
             return;
         }
-        m_readChain = ReadChain::Probe;
+        startIndexCount(static_cast<std::size_t>(std::max<std::int32_t>(m_probeRecordCount, 0)));
         m_stream = Stream::History;
         m_doc.records.clear();
         m_doc.records.reserve(ReserveFor(m_probeRecordCount));
@@ -150,8 +163,12 @@ void LinkEngine::onHistory(std::span<const std::uint8_t> frame)
         return;
     }
 
-    if (!HoldsUpTo(frame, 37)) return;
+    // A record that comes before its count (the count frame was lost) is neither a count
+    // nor a record of this read.
+    if (m_stream == Stream::HistoryCount) m_attemptHeard = true;
+    if (m_stream != Stream::History || !HoldsUpTo(frame, 37)) return;
     const std::uint32_t index = Field<std::uint32_t>(frame, 9);
+    if (static_cast<std::int64_t>(index) >= m_probeRecordCount) return;  // beyond the announced count
 
     SensorSample sample;
     ReadRawReading(frame, 13, sample);
@@ -179,24 +196,27 @@ void LinkEngine::onHistory(std::span<const std::uint8_t> frame)
     r.voltage = static_cast<float>(Field<std::uint16_t>(frame, 35) / 10.0);
 
     m_doc.records.push_back(r);
-    if (m_probeRecordCount != 0)
-        setProgress(static_cast<double>(static_cast<float>(index) * 100.0f / static_cast<float>(m_probeRecordCount)));
+    noteIndex(index);
+    setProgress(static_cast<double>(static_cast<float>(index) * 100.0f / static_cast<float>(m_probeRecordCount)));
     m_host.recordAppended(m_doc.records.size() - 1);
 
     if (static_cast<std::int64_t>(index) == static_cast<std::int64_t>(m_probeRecordCount) - 1) {
         m_host.setStatusText("Data reading finished");
         setProgress(100);
-        endRead();
-        matchAndRebuild();
-        // A record lost on the line (a corrupted or dropped frame) must not pass as a complete
-        // read: the operator reads the probe again while it still holds its memory.
-        const std::size_t expected = m_probeRecordCount;
-        if (m_doc.records.size() != expected) {
-            m_lastReadIncomplete = true;
-            m_host.showMessage("Only " + std::to_string(m_doc.records.size()) + " of " + std::to_string(expected) +
-                                   " records were received. Please read the probe again.",
-                               "Warning", MessageIcon::Warning, MessageButtons::Ok);
+        if (m_indicesReceived.size() == m_announced) {
+            m_stream = Stream::None;
+            matchAndRebuild();
+            endRead(outcomeOf(ReadEnd::Complete));
+            return;
         }
+        // A record lost on the line (a corrupted or dropped frame) must not pass as a
+        // complete read, and the stations are not matched to a list with gaps (a
+        // neighbour of the lost record would be selected in its place). The operator
+        // reads the probe again while it still holds its memory.
+        ReadOutcome outcome = outcomeOf(ReadEnd::RecordsMissing);
+        outcome.message = "Only " + std::to_string(outcome.received) + " of " + std::to_string(outcome.announced) +
+                          " records were received. Please read the probe again.";
+        endRead(std::move(outcome));
     }
 }
 
@@ -225,7 +245,12 @@ void LinkEngine::onDeviceTime(std::span<const std::uint8_t> frame)
 
 void LinkEngine::onSyncRecords(std::span<const std::uint8_t> frame)
 {
+    // Only a Synchronizer read in progress takes its count and stations.
+    if (m_readChain != ReadChain::Synchronizer) return;
+    if (m_stream != Stream::SyncCount && m_stream != Stream::SyncRecords) return;
     if (frame.size() == 18) {
+        if (m_stream != Stream::SyncCount) return;  // one count per READ
+        m_attemptHeard = true;
         m_doc.syncRecords.clear();
         m_host.syncRecordsReset();
         m_syncCount = Field<std::int32_t>(frame, 9);
@@ -234,19 +259,22 @@ void LinkEngine::onSyncRecords(std::span<const std::uint8_t> frame)
         setProgress(0);
         m_lastStation = -1;
         m_host.setStatusText("Reading, please wait....");
+        startIndexCount(static_cast<std::size_t>(std::max<std::int32_t>(m_syncCount, 0)));
         if (m_syncCount == 0) {
             m_host.setStatusText("No data");
             setProgress(100);
-            m_host.showMessage("No data in the Synchronizer", "Reply Message", MessageIcon::Information,
-                               MessageButtons::Ok);
-            endRead();
+            ReadOutcome outcome = outcomeOf(ReadEnd::NoData);
+            outcome.message = "No data in the Synchronizer";
+            endRead(std::move(outcome));
             return;
         }
-        m_readChain = ReadChain::Synchronizer;
         m_stream = Stream::SyncRecords;
         return;
     }
     if (frame.size() != 53) return;
+    m_attemptHeard = true;
+    // A station that comes before its count (the count frame was lost) is not a count.
+    if (m_stream != Stream::SyncRecords) return;
 
     const std::int64_t index = Field<std::uint32_t>(frame, 9);
     if (index < m_syncCount) {
@@ -265,6 +293,7 @@ void LinkEngine::onSyncRecords(std::span<const std::uint8_t> frame)
             }
         }
         m_doc.syncRecords.push_back(s);
+        noteIndex(index);
         setProgress(static_cast<double>(static_cast<float>(s.stationNo) * 100.0f / static_cast<float>(m_syncCount)));
         m_host.syncRecordAppended(m_doc.syncRecords.size() - 1);
         m_lastStation = s.stationNo;
@@ -272,16 +301,9 @@ void LinkEngine::onSyncRecords(std::span<const std::uint8_t> frame)
         m_lastStation = 0;
     }
 
-    if (index == static_cast<std::int64_t>(m_syncCount) - 1) {
-        while (!m_doc.syncRecords.empty() && static_cast<std::int64_t>(m_doc.syncRecords.size()) > m_syncKeep) {
-            m_doc.syncRecords.pop_back();
-            m_host.syncRecordRemovedLast();
-        }
-        m_host.setStatusText("Finished");
-        setProgress(100);
-        endRead();
-        matchAndRebuild();
-    }
+    // The list is whole only with every index of the count; a READ again brings the
+    // Synchronizer's list once more.
+    if (index == static_cast<std::int64_t>(m_syncCount) - 1) syncStreamEnded();
 }
 
 }  // namespace orv::device

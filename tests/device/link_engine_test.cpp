@@ -12,17 +12,6 @@ using namespace orv::device::fixtures;
 
 namespace {
 
-const CivilTime kT0{2024, 3, 15, 10, 20, 30};
-
-CivilTime At(int secondsAfterT0)
-{
-    CivilTime t = kT0;
-    t.second += secondsAfterT0;
-    t.minute += t.second / 60;
-    t.second %= 60;
-    return t;
-}
-
 class LinkEngineTest : public ::testing::Test {
 public:
     Survey doc;
@@ -595,13 +584,20 @@ TEST_P(StreamTimeoutTest, ALostLineEndsTheStreamWithoutATimeOut)
 INSTANTIATE_TEST_SUITE_P(
     Streams, StreamTimeoutTest,
     ::testing::Values(
-        StreamCase{"ParamBlocks",
+        StreamCase{"ToolFace",
                    [](LinkEngineTest& base) {
                        auto& t = static_cast<StreamTimeoutTest&>(base);
                        t.eng().probeReadProbe();
                        t.feed(InfoReply("TARN0012", 3, 5, 10, 37));
-                       const auto blocks = ParamBlockReplies(CalibrationSet::Defaults());
-                       t.feedAll(std::vector<Bytes>(blocks.begin(), blocks.begin() + 12));
+                       t.feedAll(ParamBlockReplies(CalibrationSet::Defaults()));
+                   }},
+        StreamCase{"HistoryCountLost",
+                   [](LinkEngineTest& base) {
+                       auto& t = static_cast<StreamTimeoutTest&>(base);
+                       t.readUpToHistory();
+                       // Records arrive, but the count before them was lost.
+                       t.feed(HistoryRecordReply(0, RawReading{}, kT0, 37));
+                       t.feed(HistoryRecordReply(1, RawReading{}, kT0, 37));
                    }},
         StreamCase{"HistoryRecords",
                    [](LinkEngineTest& base) {
@@ -610,13 +606,6 @@ INSTANTIATE_TEST_SUITE_P(
                        t.feed(HistoryCountReply(5));
                        t.feed(HistoryRecordReply(0, RawReading{}, kT0, 37));
                        t.feed(HistoryRecordReply(1, RawReading{}, kT0, 37));
-                   }},
-        StreamCase{"SyncRecords",
-                   [](LinkEngineTest& base) {
-                       auto& t = static_cast<StreamTimeoutTest&>(base);
-                       t.eng().syncRead();
-                       t.feed(SyncCountReply(4, 4));
-                       t.feed(SyncRecordReply(0, 0, kT0));
                    }},
         StreamCase{"NoReplyToTheRead",
                    [](LinkEngineTest& base) { static_cast<StreamTimeoutTest&>(base).eng().probeReadProbe(); }}),

@@ -19,6 +19,18 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline std::uint8_t Bcd(int v) { return static_cast<std::uint8_t>(IntToBcd(v)); }
 
+inline const CivilTime kT0{2024, 3, 15, 10, 20, 30};
+
+// kT0 plus up to an hour.
+inline CivilTime At(int secondsAfterT0)
+{
+    CivilTime t = kT0;
+    t.second += secondsAfterT0;
+    t.minute += t.second / 60;
+    t.second %= 60;
+    return t;
+}
+
 inline Bytes InfoReply(const std::string& probeNo, std::int32_t stored, std::int16_t delay, std::int16_t interval,
                        std::uint16_t voltageX10)
 {
@@ -190,6 +202,8 @@ public:
     int rowCount = 0;      // rows of the list as the host would keep them
     int syncRowCount = 0;
     std::pair<int, int> delaySetting{-1, -1};
+    std::vector<ReadOutcome> outcomes;
+    std::size_t messagesAtReadEnd = 0;  // messages shown before the last readEnded
 
     void writeBytes(std::span<const std::uint8_t> bytes) override { writes.emplace_back(bytes.begin(), bytes.end()); }
     bool isPortOpen() const override { return portOpen; }
@@ -235,6 +249,11 @@ public:
     void rebuildList() override { docEvents.push_back("rebuild"); }
     void probeNumberChanged() override { docEvents.push_back("probeNo"); }
     void delaySettingChanged(int d, int i) override { delaySetting = {d, i}; }
+    void readEnded(const ReadOutcome& o) override
+    {
+        outcomes.push_back(o);
+        messagesAtReadEnd = messages.size();
+    }
 
     bool running(int id) const { return timers.count(id) != 0; }
     // Command codes written, in order (byte 8 of each frame).

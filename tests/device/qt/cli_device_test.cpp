@@ -5,7 +5,10 @@
 #include "sim_line.h"
 
 #include <QProcess>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,86 @@ TEST(CliDeviceTest, IncompleteReadsFailButKeepTheRecords)
         const std::size_t total = line.scenario().history.size();
         EXPECT_EQ(saved.records.size(), std::string_view(c.name) == "silent" ? 40u : total - 1) << c.name;
     }
+}
+
+// A frame lost where a second request recovers it gives the clean survey; where nothing
+// can, the command fails with the cause and saves no wrong record.
+TEST(CliDeviceTest, LostFramesAreReadAgainOrTheCommandFails)
+{
+    QTemporaryDir dir;
+    const QString cleanFile = dir.filePath("clean.DVM");
+    {
+        SimLine line;
+        ASSERT_EQ(RunCli(Port(line) + QStringList{"survey", "-o", cleanFile}).status, 0);
+    }
+    std::string cleanStations;
+    {
+        SimLine line;
+        const auto r = RunCli(Port(line) + QStringList{"sync", "read"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        cleanStations = r.out;
+    }
+    QFile clean(cleanFile);
+    ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
+    const QByteArray cleanBytes = clean.readAll();
+
+    // Reply frames of the survey: 1 information, 2..33 calibration blocks, 34 tool face,
+    // 35 record count, 36..351 records, 352 station count, then the stations.
+    struct Case {
+        const char* name;
+        std::set<std::size_t> drop, corrupt;
+        const char* command;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"calibration block", {10}, {}, "survey", 0, ""},
+        {"station", {}, {360}, "survey", 0, ""},
+        {"station count", {}, {352}, "survey", 0, ""},
+        {"sync count", {1}, {}, "sync", 0, ""},
+        {"sync station", {5}, {}, "sync", 0, ""},
+        {"record count", {35}, {}, "survey", 1, "Connection Timeout! while waiting for the record count"},
+        {"block 8 in every request", {}, {10, 42, 74}, "survey", 1, "Calibration incomplete: block 8 was not received"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::FaultPlan plan;
+        plan.drop = c.drop;
+        plan.corrupt = c.corrupt;
+        SimLine line(plan);
+        const QString file = dir.filePath(QStringLiteral("%1.DVM").arg(c.name).replace(' ', '_'));
+        QStringList args = Port(line) + QStringList{c.command};
+        args << (std::string_view(c.command) == "sync" ? QStringList{"read"} : QStringList{"-o", file});
+        const auto r = RunCli(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_TRUE(Contains(r.err, c.err)) << r.err;
+        if (std::string_view(c.command) == "sync") {
+            EXPECT_EQ(r.out, cleanStations);
+        } else if (c.status == 0) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), cleanBytes);
+        } else {
+            EXPECT_FALSE(QFile::exists(file)) << "no record arrived intact";
+        }
+    }
+}
+
+TEST(CliDeviceTest, TheDeadlineEndsAReadThatIsStillGoing)
+{
+    SimLine line({}, {}, /*pace=*/true);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("slow.DVM");
+    const auto r = RunCli(Port(line) + QStringList{"probe", "read", "-o", file, "--deadline", "2.5"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "the probe read did not finish within 2.5 s (--deadline)")) << r.err;
+    Survey saved;
+    ASSERT_FALSE(LoadSurveyFile(file.toStdString(), saved).has_value()) << r.err;
+    EXPECT_GT(saved.records.size(), 0u);
+    EXPECT_LT(saved.records.size(), line.scenario().history.size());
+    EXPECT_TRUE(Contains(r.err, std::to_string(saved.records.size()) + " of " +
+                                    std::to_string(line.scenario().history.size()) + " records received"))
+        << r.err;
 }
 
 TEST(CliDeviceTest, ErasingNeedsAnAnswer)

@@ -15,9 +15,10 @@ namespace orv::device::test {
 class SimLine
 {
 public:
-    explicit SimLine(sim::FaultPlan faults = {}, sim::ScenarioParams params = {})
+    explicit SimLine(sim::FaultPlan faults = {}, sim::ScenarioParams params = {}, bool pace = false)
         : m_scenario(sim::BuildScenario(params)),
-          m_server(std::make_unique<sim::PtyServer>(sim::Simulator(m_scenario, std::move(faults))))
+          m_server(std::make_unique<sim::PtyServer>(sim::Simulator(m_scenario, std::move(faults)),
+                                                    sim::PtyOptions{{}, pace}))
     {
         m_thread = std::thread([this] { m_server->serve(m_stop); });
     }

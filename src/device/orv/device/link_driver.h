@@ -69,6 +69,8 @@ signals:
     void rebuildList();
     void probeNumberChanged();
     void delaySettingChanged(int delay, int interval);
+    // A history or Synchronizer read has ended (complete or not); its message follows.
+    void readEnded(const orv::device::ReadOutcome& outcome);
 
     // The open line failed (device unplugged, far end closed); the port is closed and
     // the operator has been told once through message().

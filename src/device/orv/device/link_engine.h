@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <unordered_set>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,6 +36,10 @@ inline constexpr std::size_t kRxBufferSize = 1024;
 inline constexpr std::size_t kRxDropThreshold = 1000;  // more than this held after a scan: buffer emptied
 inline constexpr std::size_t kMaxReadPerStep = 64;     // the transport reads at most this much per step
 
+// A parameter request (0x31) or a Synchronizer READ that came back with frames missing is
+// sent again, up to this many times in all.
+inline constexpr int kMaxStreamAttempts = 3;
+
 enum class MessageIcon { None, Information, Warning, Question, Error };
 enum class MessageButtons { Ok, OkCancel, YesNo };
 
@@ -43,6 +49,8 @@ inline constexpr std::string_view kConfirmSettingText = "Reset delay will clear 
 inline constexpr std::string_view kConfirmSettingCaption = "Confirmation";
 inline constexpr std::string_view kConfirmClearText = "Will clear data in Synchronizer, Continue?";
 inline constexpr std::string_view kConfirmClearCaption = "Warning";
+
+inline constexpr std::string_view kTimeoutText = "Connection Timeout!";
 
 // Which device's clock a time reply came from, told by the reply's length.
 enum class ClockSource { Probe, Synchronizer };
@@ -63,6 +71,33 @@ struct ProbeInfo {
 struct DelaySetting {
     int delay = 5;      // minutes, 1..999
     int interval = 10;  // seconds, 1..59
+};
+
+// How a probe history read (READ PROBE) or a Synchronizer read ended.
+enum class ReadKind { Probe, Synchronizer };
+enum class ReadEnd {
+    Complete,               // every parameter block, record and station of the read arrived
+    NoData,                 // the device announced a count of 0
+    TimedOut,               // no further reply within the reply time-out ("Connection Timeout!")
+    CalibrationIncomplete,  // a parameter block was still missing after the last request
+    RecordsMissing,         // the last history record came, but not every one before it
+    StationsMissing,        // a Synchronizer station was still missing after the last READ
+    LineLost,               // the serial line went down during the read
+};
+
+struct ReadOutcome {
+    ReadKind kind = ReadKind::Probe;
+    ReadEnd end = ReadEnd::Complete;
+    bool countReceived = false;  // the device announced how many records follow
+    std::size_t announced = 0;   // records or stations announced (0 until the count came)
+    std::size_t received = 0;    // distinct records or stations of the announcement that arrived
+    std::int64_t firstMissing = -1;  // first record or station index not received, -1 if none
+    int missingBlock = -1;       // first calibration block not received, -1 if none
+    int repeats = 0;             // requests sent again during the read (0x31 or READ)
+    std::string waitingFor;      // what the read was waiting for when it timed out or the line went
+    std::string message;         // what the operator was shown for it ("" when complete)
+
+    bool complete() const { return end == ReadEnd::Complete; }
 };
 
 class LinkHost {
@@ -96,6 +131,9 @@ public:
     virtual void rebuildList() = 0;                            // delete every row and rebuild (after matching)
     virtual void probeNumberChanged() = 0;                     // document probeNo, sampleDelay/Interval changed
     virtual void delaySettingChanged(int delay, int interval) = 0;
+
+    // A history or Synchronizer read has ended, told before its message is shown.
+    virtual void readEnded(const ReadOutcome& /*outcome*/) {}
 };
 
 class LinkEngine {
@@ -113,9 +151,6 @@ public:
     // 1000-byte rule. More bytes than the free space are taken in several steps.
     void onBytesReceived(std::span<const std::uint8_t> bytes);
     void onTimer(int id);
-    // The line went down: a read or request in flight is over (a read counts as incomplete),
-    // and no time-out follows. The host tells the operator.
-    void onLineLost();
 
     // ---- commands (the host runs any confirmation or dialog first) ----
 
@@ -144,6 +179,9 @@ public:
 
     // Before searching for a port: clears the three flags and empties the receive buffer.
     void resetForPortSearch();
+    // The line went down: a read in progress ends (LineLost) without a message of its own, and
+    // nothing else waits for the devices (no time-out follows; clearing and real-time polling stop).
+    void onLineLost();
 
     // The single write path: "Program ready" and the bytes when a port is open, else
     // "No COM port has opened"; the reply timer starts in both cases.
@@ -174,16 +212,24 @@ public:
     // The reply timer was started and has neither been stopped by a reply nor expired.
     bool awaitingReply() const { return m_replyTimerOn; }
 
-    // A probe history read or a Synchronizer read has started and has neither finished
-    // (last record, or a count of 0) nor timed out.
+    // A probe history read or a Synchronizer read has started and has not ended.
     bool readInProgress() const { return m_readChain != ReadChain::None; }
-    // The last read ended with "Connection Timeout!" before its last record arrived.
+    // The last read, or the request that was to start it, ended without every record.
     bool lastReadIncomplete() const { return m_lastReadIncomplete; }
+    // Records or stations the read in progress announced (0 before its count).
+    std::size_t announcedCount() const { return m_readChain != ReadChain::None && m_countReceived ? m_announced : 0; }
+    // Distinct records or stations of that announcement received so far.
+    std::size_t receivedCount() const { return announcedCount() != 0 ? m_indicesReceived.size() : 0; }
+    // How the last read ended; empty while none has ended yet.
+    const std::optional<ReadOutcome>& lastReadOutcome() const { return m_lastOutcome; }
+    // The calibration in use was read from the probe in the current READ PROBE or real-time start.
+    bool calibrationFresh() const { return m_calibrationFresh; }
 
 private:
     enum class ReadChain { None, Probe, Synchronizer };
-    // A stream of frames that follow one command without further commands.
-    enum class Stream { None, ParamBlocks, History, SyncRecords };
+    // What the current chain waits for. While it waits, every frame restarts the reply
+    // timer, so a lost or late frame ends in a time-out rather than in silence.
+    enum class Stream { None, ParamBlocks, ToolFace, HistoryCount, History, SyncCount, SyncRecords };
 
     void receive(std::span<const std::uint8_t> bytes);
     void scan();
@@ -209,7 +255,15 @@ private:
     void setProgress(int percent);
     void setProgress(double percent);
     void requestParamBlocks(bool forRealTime);
-    void endRead();
+    void requestSyncRecords();
+    void startIndexCount(std::size_t announced);
+    void noteIndex(std::int64_t index);
+    std::int64_t firstMissingIndex() const;
+    bool paramStreamEnded();
+    void syncStreamEnded();
+    ReadOutcome outcomeOf(ReadEnd end) const;
+    std::string waitingForText() const;
+    void endRead(ReadOutcome outcome);
     void matchAndRebuild();
     void stopClearAnimation();
 
@@ -228,8 +282,21 @@ private:
     bool m_replyTimerOn = false;
     bool m_clearing = false;
     bool m_lastReadIncomplete = false;
+    std::optional<ReadOutcome> m_lastOutcome;
     ReadChain m_readChain = ReadChain::None;
     Stream m_stream = Stream::None;
+
+    // Completeness of the stream being read: which parameter blocks of the current 0x31
+    // request and which record or station indices of the current count have arrived.
+    std::uint32_t m_blocksReceived = 0;
+    bool m_calibrationFresh = false;
+    int m_paramAttempt = 0;
+    int m_syncAttempt = 0;
+    int m_repeats = 0;
+    bool m_attemptHeard = false;  // a frame of the current request's stream has arrived
+    bool m_countReceived = false;
+    std::size_t m_announced = 0;
+    std::unordered_set<std::uint32_t> m_indicesReceived;
 
     std::int32_t m_probeRecordCount = 0;
     std::array<std::uint8_t, 32 * 32> m_paramBlocks{};
