@@ -21,7 +21,8 @@ int main(int argc, char** argv)
     orv::app::CommandLine options;
     QString error;
     if (!orv::app::ParseCommandLine(QCoreApplication::arguments(), options, error)) {
-        std::fprintf(stderr, "orv: %s\nusage: orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]\n", qPrintable(error));
+        std::fprintf(stderr, "orv: %s\nusage: orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]\n",
+                     qPrintable(error));
         return 2;
     }
 

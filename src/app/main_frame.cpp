@@ -355,6 +355,8 @@ void CMainFrame::connectLink()
                 post(shown, caption, ToBoxIcon(icon), ToBoxButtons(buttons));
             });
     connect(link, &LinkDriver::readEnded, this, &CMainFrame::onReadEnded);
+    connect(link, &LinkDriver::recordsReset, this, [this] { m_readReplacedList = true; });
+    connect(link, &LinkDriver::syncRecordsReset, this, [this] { m_readReplacedList = true; });
     connect(link, &LinkDriver::probeInfo, this, [this](const orv::device::ProbeInfo& info) {
         m_inforDlg->setInfo(info);
         m_inforDlg->open();
@@ -406,6 +408,7 @@ void CMainFrame::post(const QString& text, const QString& caption, QMessageBox::
 void CMainFrame::startRead()
 {
     m_endingRead.reset();
+    m_readReplacedList = false;
     updateReadState();
 }
 
@@ -432,13 +435,18 @@ void CMainFrame::updateReadState()
 
 QString CMainFrame::keptByRead(const orv::device::ReadOutcome& outcome) const
 {
+    if (!m_readReplacedList) return QStringLiteral("nothing was read, the list is unchanged.");
+    // The list holds what arrived since the last count the device announced (a request sent
+    // again that went unanswered leaves it as it was).
+    const auto& engine = m_link->engine();
     const orv::Survey& survey = m_doc.survey();
-    if (!outcome.countReceived) return QStringLiteral("nothing was read, the list is unchanged.");
-    if (outcome.kind == orv::device::ReadKind::Probe)
-        return QStringLiteral("%1 of %2 records were kept.").arg(survey.records.size()).arg(outcome.announced);
+    const bool probe = outcome.kind == orv::device::ReadKind::Probe;
+    const std::int32_t lastCount = probe ? engine.probeRecordCount() : engine.syncCount();
+    const std::size_t announced = outcome.countReceived ? outcome.announced : std::size_t(std::max(lastCount, 0));
+    if (probe) return QStringLiteral("%1 of %2 records were kept.").arg(survey.records.size()).arg(announced);
     return QStringLiteral("%1 of %2 Synchronizer stations were kept, not matched.")
         .arg(survey.syncRecords.size())
-        .arg(outcome.announced);
+        .arg(announced);
 }
 
 void CMainFrame::SetStatusText(const QString& text) { m_panes->SetStatusText(text); }
@@ -512,7 +520,8 @@ bool CMainFrame::OpenSurveyFile(const QString& path)
         replaced = true;
         m_recentFiles.add(path);
         updateRecentFileMenu();
-        SetStatusText(QStringLiteral("%1: %2 records").arg(QFileInfo(path).fileName()).arg(m_doc.survey().records.size()));
+        const QString name = QFileInfo(path).fileName();
+        SetStatusText(QStringLiteral("%1: %2 records").arg(name).arg(m_doc.survey().records.size()));
         SetProgress(0);
     }
     // The list is rebuilt whatever the outcome.
@@ -650,7 +659,8 @@ void CMainFrame::OnSyncClear()
 {
     // Enter keeps the data.
     if (AskMessage(this, QStringLiteral("Will clear data in Synchronizer, Continue?"), QStringLiteral("Warning"),
-                   QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
+                   QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
+                   QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     m_link->engine().syncClear();
 }

@@ -187,6 +187,7 @@ private:
     bool m_readRunning = false;
     // A read that ended part-way, until the message that tells it has been given.
     std::optional<orv::device::ReadOutcome> m_endingRead;
+    bool m_readReplacedList = false;  // the running (or last) read emptied the list for its records
     std::unique_ptr<QPrinter> m_printer;  // the printer set up by PRINT SETTING
 };
 

@@ -68,7 +68,8 @@ protected:
         // Longer than the reply time-out: nothing else follows.
         QTest::qWait(2500);
 
-        const QString kept = QStringLiteral("%1 of %2 records were kept.").arg(kRecordsKept).arg(scenario.history.size());
+        const QString kept =
+            QStringLiteral("%1 of %2 records were kept.").arg(kRecordsKept).arg(scenario.history.size());
         ASSERT_EQ(messages->size(), 1) << lastMessage().toStdString();
         EXPECT_TRUE(lastMessage().startsWith(firstLine)) << lastMessage().toStdString();
         EXPECT_TRUE(lastMessage().endsWith(u'\n' + kept)) << lastMessage().toStdString();
@@ -140,6 +141,31 @@ TEST_F(ReadFaultsTest, AHangUpLeavesOneMessageATrueStatusAndNoTimeOutAfterIt)
     faults.hangUpAfter = kFramesSent;
     expectOneTrueEnding(faults, QStringLiteral("Connection lost: "));
     EXPECT_EQ(frame->link().openPortNumber(), 0);
+}
+
+TEST_F(ReadFaultsTest, ASynchronizerReadMissingStationsLeavesOneMessageAndATrueStatus)
+{
+    // The count and four stations, then silence: the READ is sent again, and again in vain.
+    orv::sim::FaultPlan faults;
+    faults.stopAfter = 5;
+    startDevices(faults);
+    trigger(ID_SYNC_READ);
+    ASSERT_TRUE(frame->readRunning());
+    EXPECT_FALSE(frame->action(ID_FILE_OPEN)->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->readRunning(); }, 30000));
+    QTest::qWait(2500);
+
+    const QString kept = QStringLiteral("%1 of %2 Synchronizer stations were kept, not matched.")
+                             .arg(doc.survey().syncRecords.size())
+                             .arg(scenario.syncMarks.size());
+    EXPECT_EQ(doc.survey().syncRecords.size(), 4u);
+    ASSERT_EQ(messages->size(), 1) << lastMessage().toStdString();
+    // The engine's message, and what the list kept unless the message says what arrived.
+    EXPECT_TRUE(lastMessage().startsWith(QLatin1String("Only 4 of ")) || lastMessage().endsWith(u'\n' + kept))
+        << lastMessage().toStdString();
+    EXPECT_EQ(frame->statusPanes().statusText(), QStringLiteral("Reading stopped: ") + kept);
+    EXPECT_EQ(frame->statusPanes().progress(), 0);
+    EXPECT_TRUE(frame->action(ID_FILE_OPEN)->isEnabled());
 }
 
 // One box at a time; the next when it closes; a repeat of a box showing or waiting dropped.

@@ -15,7 +15,8 @@
 namespace orv::app {
 
 CWellInputDlg::CWellInputDlg(QWidget* parent)
-    : QDialog(parent), m_rigEdit(new QLineEdit), m_wellEdit(new QLineEdit), m_declinationEdit(new NumberField(orv::StoredType::Float))
+    : QDialog(parent), m_rigEdit(new QLineEdit), m_wellEdit(new QLineEdit),
+      m_declinationEdit(new NumberField(orv::StoredType::Float))
 {
     setWindowTitle(QStringLiteral("Rig Information"));
     auto* group = new QGroupBox(QStringLiteral("Rig Info"));
