@@ -230,7 +230,9 @@ constexpr Command kFileCommands[] = {
              "      --select all|none|reverse|auto\n"
              "      --depth INITIAL SEGMENT      depths of the selected records\n"
              "      --compensate inc=N,azi=N,gtf=N,mtf=N,gt=N,mt=N,dip=N   (missing keys are 0)\n"
-             "      --rig TEXT, --well TEXT      rig and well numbers (UTF-8)",
+             "      --rig TEXT, --well TEXT      rig and well numbers (UTF-8)\n"
+             "    numbers must be finite and fit a float; an operation whose result would not\n"
+             "    fit writes nothing",
      &RunEdit},
 };
 
