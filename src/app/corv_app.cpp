@@ -4,14 +4,17 @@
 #include <QSettings>
 
 #include <clocale>
+#include <memory>
 
 #include "themes.h"
+#include "translation.h"
 
 namespace orv::app {
 namespace {
 
 const QString kWorkspace = QStringLiteral("Workspace");
 const QString kApplicationLook = QStringLiteral("Workspace/ApplicationLook");
+const QString kLanguage = QStringLiteral("Settings/Language");
 
 // Must run before the settings store is first used.
 int& PrepareApplication(int& argc)
@@ -37,6 +40,16 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, QString& e
             out.ports.push_back(arguments[++i].toStdString());
         } else if (arg.startsWith(QLatin1String("--port="))) {
             out.ports.push_back(arg.mid(7).toStdString());
+        } else if (arg == QLatin1String("--lang") || arg.startsWith(QLatin1String("--lang="))) {
+            if (arg == QLatin1String("--lang") && i + 1 >= arguments.size()) {
+                error = QStringLiteral("--lang needs a language (en or zh)");
+                return false;
+            }
+            out.language = arg == QLatin1String("--lang") ? arguments[++i] : arg.mid(7);
+            if (!IsKnownLanguage(out.language)) {
+                error = QStringLiteral("unknown language %1 (en or zh)").arg(out.language);
+                return false;
+            }
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             error = QStringLiteral("unknown option %1").arg(arg);
             return false;
@@ -67,6 +80,25 @@ int CORVApp::applicationLook() const
 }
 
 void CORVApp::setApplicationLook(int id) { QSettings().setValue(kApplicationLook, id); }
+
+QString CORVApp::keptLanguage() { return QSettings().value(kLanguage).toString(); }
+
+bool CORVApp::useLanguage(const QString& chosen)
+{
+    if (!chosen.isEmpty()) QSettings().setValue(kLanguage, chosen);
+    const QString language = chosen.isEmpty() ? keptLanguage() : chosen;
+    if (m_translator) {
+        removeTranslator(m_translator);
+        delete m_translator;
+        m_translator = nullptr;
+    }
+    if (language != QLatin1String("en")) return true;
+    auto translator = std::make_unique<QTranslator>(this);
+    if (!translator->load(QStringLiteral(":/i18n/orv_en.qm"))) return false;
+    m_translator = translator.release();
+    installTranslator(m_translator);
+    return true;
+}
 
 void CORVApp::CleanState()
 {

@@ -1,5 +1,7 @@
 #include "customize_dlg.h"
 
+#include "translation.h"
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QListWidget>
@@ -10,7 +12,7 @@ namespace orv::app {
 CustomizeDlg::CustomizeDlg(const QList<QAction*>& buttons, const QList<QAction*>& shown, QWidget* parent)
     : QDialog(parent), m_buttons(buttons), m_list(new QListWidget)
 {
-    setWindowTitle(QStringLiteral("自定义"));
+    setWindowTitle(Tr("自定义"));
     m_list->setIconSize(QSize(24, 24));
     for (QAction* act : buttons) {
         auto* item = new QListWidgetItem(act->icon(), act->toolTip(), m_list);

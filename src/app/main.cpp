@@ -1,5 +1,5 @@
 // orv: the desktop program.
-//   orv [--demo] [--port PATH]... [FILE.DVM]
+//   orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]
 
 #include <QTimer>
 
@@ -21,9 +21,13 @@ int main(int argc, char** argv)
     orv::app::CommandLine options;
     QString error;
     if (!orv::app::ParseCommandLine(QCoreApplication::arguments(), options, error)) {
-        std::fprintf(stderr, "orv: %s\nusage: orv [--demo] [--port PATH]... [FILE.DVM]\n", qPrintable(error));
+        std::fprintf(stderr, "orv: %s\nusage: orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]\n",
+                     qPrintable(error));
         return 2;
     }
+
+    if (!app.useLanguage(options.language))
+        std::fprintf(stderr, "orv: the English texts cannot be loaded; the texts stay as they are\n");
 
     std::unique_ptr<orv::app::DemoDevices> demo;
     if (options.demo) {

@@ -4,14 +4,18 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTreeView>
 #include <QWhatsThis>
 
 #include "orv/device/com_set_dlg.h"
@@ -37,9 +41,11 @@
 #include "geomag_commands.h"
 #include "message_box.h"
 #include "print_commands.h"
+#include "message_queue.h"
 #include "recent_files.h"
 #include "status_panes.h"
 #include "themes.h"
+#include "translation.h"
 #include "tool_icons.h"
 #include "well_commands.h"
 
@@ -47,7 +53,7 @@ namespace orv::app {
 namespace {
 
 const QString kCaption = QStringLiteral("ORV Software");
-const QString kMismatchMessage = QStringLiteral("Data format mismatch, Please reselect\n数据格式不匹配，请重新选择");
+constexpr const char* kMismatchMessage = "Data format mismatch, Please reselect\n数据格式不匹配，请重新选择";
 const QString kWrongExtensionOpen =
     QStringLiteral("Only survey files ending in .DVM can be opened.\n%1 was not opened.");
 const QString kWrongExtensionSave =
@@ -56,6 +62,18 @@ const QString kSaveModifiedQuestion =
     QStringLiteral("The survey data have not been saved.\nSave them before they are replaced?");
 const QString kSaveModifiedOnCloseQuestion =
     QStringLiteral("The survey data have not been saved.\nSave them before the program closes?");
+const QString kSaveDuringRead =
+    QStringLiteral("The survey is still being read from the device.\nIt can be saved once the read has ended.");
+const QString kEditTooLarge =
+    QStringLiteral("The values give numbers too large to keep (record %1).\nThe survey was not changed.");
+
+// The commands that would change the survey or talk to the devices while a read fills it.
+constexpr int kCommandsHeldDuringRead[] = {
+    ID_FILE_NEW,      ID_FILE_OPEN,       ID_FILE_SAVE,     ID_FILE_SAVE_AS,   ID_COM_PORT,     ID_PROBE_TEST,
+    ID_PROBE_INFO,    ID_PROBE_RTC_CALIB, ID_PROBE_REAL_DATA, ID_PROBE_READ,   ID_PROBE_SETTING, ID_SYNC_TEST,
+    ID_SYNC_RTC_CALIB, ID_SYNC_READ,      ID_SYNC_CLEAR,    ID_DRILLING_PARAM, ID_AUTO_DEPTH,   ID_DATA_MODIFY,
+    ID_SEL_ALL,       ID_SEL_NONE,        ID_REVERSE_SEL,   ID_DISP_AUTO_SEL,
+};
 
 QMessageBox::Icon ToBoxIcon(orv::device::MessageIcon icon)
 {
@@ -81,9 +99,20 @@ QMessageBox::StandardButtons ToBoxButtons(orv::device::MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
-QString DefaultFileChooser(QWidget* parent, CMainFrame::FileDialogKind kind)
+QString DefaultFileChooser(QWidget* parent, CMainFrame::FileDialogKind kind, const QString& proposed)
 {
     QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    // Wide enough for the name, size, type and date columns, each shown whole.
+    dialog.resize(std::max(dialog.sizeHint().width(), dialog.fontMetrics().averageCharWidth() * 130),
+                  std::max(dialog.sizeHint().height(), dialog.fontMetrics().height() * 26));
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     dialog.setNameFilters({QStringLiteral("DVM (*.DVM)"), QStringLiteral("ALL (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("DVM"));
     if (kind == CMainFrame::FileDialogKind::Open) {
@@ -93,6 +122,7 @@ QString DefaultFileChooser(QWidget* parent, CMainFrame::FileDialogKind kind)
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        if (!proposed.isEmpty()) dialog.selectFile(proposed);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front();
@@ -119,11 +149,12 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
       m_comDlg(new CComSetDlg(this)),
       m_modifyDlg(new CDataModifyDlg(this)),
       m_depthDlg(new CDepthCalcDlg(this)),
-      m_rtcDlg(new CRtcProbeDlg(this))
+      m_rtcDlg(new CRtcProbeDlg(this)),
+      m_messages(new MessageQueue(this))
 {
     setWindowTitle(kCaption);
     setWindowIcon(ApplicationIcon());
-    m_chooseFile = [this](FileDialogKind kind) { return DefaultFileChooser(this, kind); };
+    m_chooseFile = [this](FileDialogKind kind) { return DefaultFileChooser(this, kind, proposedSaveName()); };
 
     ApplyTheme(m_themeId);
     m_view = new orv::view::CORVView(m_doc.survey(), this);
@@ -139,7 +170,9 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     m_view->OnInitialUpdate();
     new WellCommands(*this);  // owned by the frame
     new GeomagCommands(*this);
-    resize(1100, 700);
+    // The whole window on a small screen too, status bar included.
+    const QRect available = screen()->availableGeometry();
+    resize(std::min(1100, available.width()), std::min(700, available.height()));
 }
 
 CMainFrame::~CMainFrame()
@@ -156,7 +189,7 @@ QAction* CMainFrame::action(int id) const
 QAction* CMainFrame::addCommand(int id, void (CMainFrame::*handler)())
 {
     const CommandText* text = FindCommandText(id);
-    auto* act = new QAction(text ? QString::fromUtf8(text->menuText) : QString::number(id), this);
+    auto* act = new QAction(text ? Tr(text->menuText) : QString::number(id), this);
     act->setData(id);
     const QList<QKeySequence> keys = ShortcutsOf(id);
     if (!keys.isEmpty()) act->setShortcuts(keys);
@@ -278,7 +311,7 @@ void CMainFrame::createMenus()
               ID_DISP_AUTO_SEL, ID_DISP_REVERSE});
 
     QMenu* viewMenu = addMenu(nullptr, QStringLiteral("VIEW(&V)"));
-    QMenu* toolBarsMenu = addMenu(viewMenu, QString::fromUtf8(FindCommandText(ID_VIEW_TOOLBAR)->menuText));
+    QMenu* toolBarsMenu = addMenu(viewMenu, Tr(FindCommandText(ID_VIEW_TOOLBAR)->menuText));
     toolBarsMenu->addAction(m_toolBar->toggleViewAction());
     toolBarsMenu->addSeparator();
     toolBarsMenu->addAction(action(ID_VIEW_CUSTOMIZE));
@@ -300,7 +333,7 @@ void CMainFrame::createMenus()
 
 void CMainFrame::createToolBar()
 {
-    m_toolBar = addToolBar(QStringLiteral("标准"));
+    m_toolBar = addToolBar(Tr("标准"));
     m_toolBar->setObjectName(QStringLiteral("standardToolBar"));
     const bool large = m_options.highColourImages;
     m_toolBar->setIconSize(large ? QSize(32, 32) : QSize(16, 15));
@@ -320,9 +353,19 @@ void CMainFrame::connectLink()
     connect(link, &LinkDriver::message, this,
             [this](const QString& text, const QString& caption, orv::device::MessageIcon icon,
                    orv::device::MessageButtons buttons) {
-                ShowMessage(this, text, caption, ToBoxIcon(icon), ToBoxButtons(buttons));
-                emit messageShown(text, caption);
+                // The message that ends a read part-way (the engine's, or the lost line's) also
+                // says what the list kept, unless it says so itself.
+                QString shown = text;
+                if (const auto ending = std::exchange(m_endingRead, std::nullopt)) {
+                    const bool saysWhatArrived = ending->end == orv::device::ReadEnd::RecordsMissing ||
+                                                 ending->end == orv::device::ReadEnd::StationsMissing;
+                    if (!saysWhatArrived) shown += u'\n' + keptByRead(*ending);
+                }
+                post(shown, caption, ToBoxIcon(icon), ToBoxButtons(buttons));
             });
+    connect(link, &LinkDriver::readEnded, this, &CMainFrame::onReadEnded);
+    connect(link, &LinkDriver::recordsReset, this, [this] { m_readReplacedList = true; });
+    connect(link, &LinkDriver::syncRecordsReset, this, [this] { m_readReplacedList = true; });
     connect(link, &LinkDriver::probeInfo, this, [this](const orv::device::ProbeInfo& info) {
         m_inforDlg->setInfo(info);
         m_inforDlg->open();
@@ -360,8 +403,59 @@ void CMainFrame::connectLink()
 
 void CMainFrame::tell(const QString& text, const QString& caption, int icon)
 {
-    ShowMessage(this, text, caption, static_cast<QMessageBox::Icon>(icon));
-    emit messageShown(text, caption);
+    post(text, caption, static_cast<QMessageBox::Icon>(icon));
+}
+
+void CMainFrame::post(const QString& text, const QString& caption, QMessageBox::Icon icon,
+                      QMessageBox::StandardButtons buttons)
+{
+    if (m_messages->post(text, caption, icon, buttons)) emit messageShown(text, caption);
+}
+
+// ---- reads ----
+
+void CMainFrame::startRead()
+{
+    m_endingRead.reset();
+    m_readReplacedList = false;
+    updateReadState();
+}
+
+void CMainFrame::onReadEnded(const orv::device::ReadOutcome& outcome)
+{
+    updateReadState();
+    if (outcome.complete() || outcome.end == orv::device::ReadEnd::NoData) return;
+    // Its message comes next; a lost line's comes from the driver.
+    m_endingRead = outcome;
+    // The status says what the list holds, and the progress bar no longer suggests work
+    // going on.
+    SetStatusText(QStringLiteral("Reading stopped: %1").arg(keptByRead(outcome)));
+    SetProgress(0);
+}
+
+void CMainFrame::updateReadState()
+{
+    const bool running = m_link->engine().readInProgress();
+    if (running == m_readRunning) return;
+    m_readRunning = running;
+    for (int id : kCommandsHeldDuringRead) action(id)->setEnabled(!running);
+    for (QAction* act : m_recentActions) act->setEnabled(!running);
+}
+
+QString CMainFrame::keptByRead(const orv::device::ReadOutcome& outcome) const
+{
+    if (!m_readReplacedList) return QStringLiteral("nothing was read, the list is unchanged.");
+    // The list holds what arrived since the last count the device announced (a request sent
+    // again that went unanswered leaves it as it was).
+    const auto& engine = m_link->engine();
+    const orv::Survey& survey = m_doc.survey();
+    const bool probe = outcome.kind == orv::device::ReadKind::Probe;
+    const std::int32_t lastCount = probe ? engine.probeRecordCount() : engine.syncCount();
+    const std::size_t announced = outcome.countReceived ? outcome.announced : std::size_t(std::max(lastCount, 0));
+    if (probe) return QStringLiteral("%1 of %2 records were kept.").arg(survey.records.size()).arg(announced);
+    return QStringLiteral("%1 of %2 Synchronizer stations were kept, not matched.")
+        .arg(survey.syncRecords.size())
+        .arg(announced);
 }
 
 void CMainFrame::SetStatusText(const QString& text) { m_panes->SetStatusText(text); }
@@ -384,6 +478,7 @@ void CMainFrame::updateRecentFileMenu()
         auto* act = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), this);
         act->setStatusTip(path);
         act->setData(kRecentFileEntry);
+        act->setEnabled(!m_readRunning);
         connect(act, &QAction::triggered, this, [this, path] { OnOpenRecentFile(path); });
         m_fileMenu->insertAction(m_recentAnchor, act);
         m_recentActions.append(act);
@@ -398,10 +493,11 @@ void CMainFrame::afterDocumentChanged()
     m_wellDlg->m_well = QString::fromStdU16String(survey.wellNo);
 }
 
-bool CMainFrame::SaveModified()
+bool CMainFrame::SaveModified(bool closing)
 {
     if (!m_doc.isModified() || !SurveyHoldsData(m_doc.survey())) return true;
-    const auto answer = AskMessage(this, kSaveModifiedQuestion, kCaption, QMessageBox::Question,
+    const auto answer = AskMessage(this, closing ? kSaveModifiedOnCloseQuestion : kSaveModifiedQuestion, kCaption,
+                                   QMessageBox::Question,
                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Cancel) return false;
     if (answer == QMessageBox::No) return true;
@@ -409,14 +505,18 @@ bool CMainFrame::SaveModified()
     return !path.isEmpty() && SaveSurveyFile(path);
 }
 
+QString CMainFrame::proposedSaveName() const { return m_doc.fullPath(); }
+
 bool CMainFrame::OpenSurveyFile(const QString& path)
 {
+    // The records of a running read must never land in another survey.
+    if (m_readRunning) return false;
     bool replaced = false;
     if (!orv::HasSurveyFileExtension(std::filesystem::path(path.toStdU16String()))) {
         tell(kWrongExtensionOpen.arg(QFileInfo(path).fileName()), QStringLiteral("Warning"), QMessageBox::Warning);
     } else if (const auto error = m_doc.OnOpenDocument(path)) {
         if (error->kind() == orv::ErrorKind::BadFormat) {
-            tell(kMismatchMessage, QStringLiteral("Warning"), QMessageBox::Warning);
+            tell(Tr(kMismatchMessage), QStringLiteral("Warning"), QMessageBox::Warning);
         } else {
             tell(QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), QString::fromStdString(error->message())),
                  QString::fromLatin1(kAppTitle), QMessageBox::Warning);
@@ -429,6 +529,9 @@ bool CMainFrame::OpenSurveyFile(const QString& path)
         replaced = true;
         m_recentFiles.add(path);
         updateRecentFileMenu();
+        const QString name = QFileInfo(path).fileName();
+        SetStatusText(QStringLiteral("%1: %2 records").arg(name).arg(m_doc.survey().records.size()));
+        SetProgress(0);
     }
     // The list is rebuilt whatever the outcome.
     afterDocumentChanged();
@@ -437,6 +540,11 @@ bool CMainFrame::OpenSurveyFile(const QString& path)
 
 bool CMainFrame::SaveSurveyFile(const QString& path)
 {
+    // Half a read is no survey to keep (closing the window asks while a read may run).
+    if (m_readRunning) {
+        tell(kSaveDuringRead, QStringLiteral("Warning"), QMessageBox::Warning);
+        return false;
+    }
     if (!orv::HasSurveyFileExtension(std::filesystem::path(path.toStdU16String()))) {
         tell(kWrongExtensionSave.arg(QFileInfo(path).fileName()), QStringLiteral("Warning"), QMessageBox::Warning);
         return false;
@@ -448,6 +556,7 @@ bool CMainFrame::SaveSurveyFile(const QString& path)
     }
     m_recentFiles.add(path);
     updateRecentFileMenu();
+    SetStatusText(QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
     return true;
 }
 
@@ -482,7 +591,7 @@ void CMainFrame::OnFilePrintSetup() { m_print->OnFilePrintSetup(); }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (!SaveModified()) {
+    if (!SaveModified(true)) {
         event->ignore();
         return;
     }
@@ -525,14 +634,16 @@ void CMainFrame::OnProbeReadProbe()
     m_view->DeleteAllRows();
     m_view->RefreshList();
     m_link->engine().probeReadProbe();
+    startRead();
 }
 
 void CMainFrame::OnProbeSetting()
 {
     m_link->engine().probeSettingBegin();
+    // Enter keeps the memory.
     if (AskMessage(this, QStringLiteral("Reset delay will clear probe memory, Continue?"),
-                   QStringLiteral("Confirmation"), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No) !=
-        QMessageBox::Yes)
+                   QStringLiteral("Confirmation"), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No) != QMessageBox::Yes)
         return;
     if (m_delayDlg->exec() != QDialog::Accepted) return;
     m_link->engine().probeSettingWrite(m_delayDlg->delay(), m_delayDlg->interval());
@@ -542,12 +653,18 @@ void CMainFrame::OnRtcCalib() { m_rtcDlg->exec(); }
 
 void CMainFrame::OnSyncTest() { m_link->engine().syncTest(); }
 
-void CMainFrame::OnSyncRead() { m_link->engine().syncRead(); }
+void CMainFrame::OnSyncRead()
+{
+    m_link->engine().syncRead();
+    startRead();
+}
 
 void CMainFrame::OnSyncClear()
 {
+    // Enter keeps the data.
     if (AskMessage(this, QStringLiteral("Will clear data in Synchronizer, Continue?"), QStringLiteral("Warning"),
-                   QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+                   QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
+                   QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     m_link->engine().syncClear();
 }
@@ -566,7 +683,8 @@ void CMainFrame::OnDrillingParam()
 void CMainFrame::OnAutoDepth()
 {
     if (m_depthDlg->exec() != QDialog::Accepted) return;
-    orv::AssignDepths(m_doc.survey().records, m_depthDlg->m_initialDepth, m_depthDlg->m_segmentLength);
+    const float initial = m_depthDlg->m_initialDepth, segment = m_depthDlg->m_segmentLength;
+    if (!editRecordsKeepingFinite([=](auto& records) { orv::AssignDepths(records, initial, segment); })) return;
     m_view->DeleteAllRows();
     m_view->RefreshList();
     m_doc.SetModifiedFlag(true);
@@ -575,10 +693,19 @@ void CMainFrame::OnAutoDepth()
 void CMainFrame::OnDataModify()
 {
     if (m_modifyDlg->exec() != QDialog::Accepted) return;
-    orv::ApplyCompensation(m_doc.survey().records, m_modifyDlg->compensation());
+    const orv::Compensation compensation = m_modifyDlg->compensation();
+    if (!editRecordsKeepingFinite([&](auto& records) { orv::ApplyCompensation(records, compensation); })) return;
     m_view->DeleteAllRows();
     m_view->RefreshList();
     m_doc.SetModifiedFlag(true);
+}
+
+bool CMainFrame::editRecordsKeepingFinite(const std::function<void(std::vector<orv::SurveyRecord>&)>& edit)
+{
+    const auto spoiled = orv::EditKeepingFinite(m_doc.survey().records, edit);
+    if (!spoiled) return true;
+    tell(kEditTooLarge.arg(*spoiled + 1), QStringLiteral("Warning"), QMessageBox::Warning);
+    return false;
 }
 
 // ---- view and help ----
@@ -652,7 +779,10 @@ void CMainFrame::OnPrevPane() { focusPreviousChild(); }
 void CMainFrame::OnEditCommand(int id)
 {
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!edit) return;
+    if (!edit) {
+        if (id == ID_EDIT_COPY) m_view->OnEditCopy();
+        return;
+    }
     switch (id) {
     case ID_EDIT_COPY: edit->copy(); break;
     case ID_EDIT_CUT: edit->cut(); break;

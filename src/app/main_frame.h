@@ -3,10 +3,13 @@
 // list in the middle, the dialogs it owns for the whole run, and the device link.
 
 #include <QMainWindow>
+#include <QMessageBox>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "orv/device/link_driver.h"
 
@@ -32,6 +35,7 @@ class CORVDoc;
 class CWellInputDlg;
 class PrintCommands;
 class ExportTxtCommand;
+class MessageQueue;
 class RecentFileList;
 class ExportExcelCommand;
 class StatusPanes;
@@ -57,6 +61,7 @@ public:
     orv::view::CORVView* view() const { return m_view; }
     orv::device::LinkDriver& link() { return *m_link; }
     StatusPanes& statusPanes() { return *m_panes; }
+    MessageQueue& messages() { return *m_messages; }
     QToolBar* toolBar() const { return m_toolBar; }
 
     // The action of a command id (nullptr for an unknown id).
@@ -89,12 +94,20 @@ public:
     void SetStatusText(const QString& text);
     void SetProgress(int percent);
 
-    // The question asked before unsaved survey data would be lost: false when the
-    // operator cancels (or saving failed).
-    bool SaveModified();
+    // The question asked before unsaved survey data would be lost (worded for closing the
+    // program when `closing`): false when the operator cancels (or saving failed).
+    bool SaveModified(bool closing = false);
+
+    // The name FILE > SAVE proposes: the survey's own file, if it has one.
+    QString proposedSaveName() const;
+
+    // A probe or Synchronizer read is running: the commands that would change the survey
+    // or talk to the devices are disabled until it ends.
+    bool readRunning() const { return m_readRunning; }
 
 signals:
-    // A message box was shown (text and caption), for whoever watches the operator's view.
+    // A message was given to the operator (text and caption): its box shows now, or when
+    // the boxes before it have closed. A repeat of a box showing or waiting is not given.
     void messageShown(const QString& text, const QString& caption);
 
 protected:
@@ -109,6 +122,13 @@ private:
     void connectLink();
     QAction* addCommand(int id, void (CMainFrame::*handler)());
     void tell(const QString& text, const QString& caption, int icon);
+    void post(const QString& text, const QString& caption, QMessageBox::Icon icon,
+              QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    void startRead();
+    void onReadEnded(const orv::device::ReadOutcome& outcome);
+    void updateReadState();
+    QString keptByRead(const orv::device::ReadOutcome& outcome) const;
+    bool editRecordsKeepingFinite(const std::function<void(std::vector<orv::SurveyRecord>&)>& edit);
     void updateRecentFileMenu();
     void afterDocumentChanged();
 
@@ -171,6 +191,11 @@ private:
     FileChooser m_chooseFile;
     std::unique_ptr<PrintCommands> m_print;  // printing, preview and the PDF report
     ExportTxtCommand* m_exportTxt = nullptr;
+    MessageQueue* m_messages;
+    bool m_readRunning = false;
+    // A read that ended part-way, until the message that tells it has been given.
+    std::optional<orv::device::ReadOutcome> m_endingRead;
+    bool m_readReplacedList = false;  // the running (or last) read emptied the list for its records
 };
 
 }  // namespace orv::app

@@ -23,6 +23,15 @@ double ScanNumber(std::string_view text, std::string_view what)
     throw UsageError(std::string(what) + ": \"" + std::string(text) + "\" is not a number");
 }
 
+float ScanFloat(std::string_view text, std::string_view what)
+{
+    const double value = ScanNumber(text, what);
+    if (!FitsStoredType(value, StoredType::Float))
+        throw UsageError(std::string(what) + ": \"" + std::string(text) +
+                         "\" is not a finite number a survey can keep (at most 3.40282e+38 either way)");
+    return static_cast<float>(value);
+}
+
 std::u16string Utf16FromUtf8(std::string_view text, std::string_view what)
 {
     std::u16string out;

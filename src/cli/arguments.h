@@ -31,6 +31,10 @@ bool IsOption(std::string_view arg);
 // ignored. A text with no leading number is a usage error naming `what`.
 double ScanNumber(std::string_view text, std::string_view what);
 
+// A number kept as a float in a survey: as ScanNumber, and an infinity, a NaN or a value
+// beyond a float's range is a usage error naming `what` too.
+float ScanFloat(std::string_view text, std::string_view what);
+
 // UTF-8 to UTF-16 code units; malformed UTF-8 is a usage error naming `what`.
 std::u16string Utf16FromUtf8(std::string_view text, std::string_view what);
 

@@ -48,16 +48,16 @@ int RunCompute(const std::vector<std::string>& args)
     for (ArgCursor cursor(args); !cursor.done();) {
         const std::string& arg = cursor.next();
         if (arg == "--temp") {
-            temp = static_cast<float>(ScanNumber(cursor.valueOf(arg), "--temp"));
+            temp = ScanFloat(cursor.valueOf(arg), "--temp");
         } else if (arg == "--calibration") {
             calibrationPath = cursor.valueOf(arg);
         } else if (arg == "--tf-offset") {
-            tfOffset = static_cast<float>(ScanNumber(cursor.valueOf(arg), "--tf-offset"));
+            tfOffset = ScanFloat(cursor.valueOf(arg), "--tf-offset");
         } else if (IsOption(arg)) {
             throw UsageError("unknown option " + arg);
         } else {
             if (raw.size() == 6) throw UsageError("compute takes six raw counts, not more");
-            raw.push_back(static_cast<float>(ScanNumber(arg, kRawNames[raw.size()])));
+            raw.push_back(ScanFloat(arg, kRawNames[raw.size()]));
         }
     }
     if (!temp) throw UsageError("compute needs --temp T");

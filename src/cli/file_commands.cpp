@@ -135,7 +135,8 @@ Compensation ParseCompensation(const std::string& text)
         const std::size_t eq = item.find('=');
         if (eq == std::string::npos) throw UsageError("--compensate: \"" + item + "\" is not KEY=VALUE");
         const std::string key = item.substr(0, eq);
-        const double value = ScanNumber(item.substr(eq + 1), "--compensate " + key);
+        // Added to values the records keep as floats.
+        const double value = ScanFloat(item.substr(eq + 1), "--compensate " + key);
         if (key == "inc")
             comp.inc = value;
         else if (key == "azi")
@@ -160,7 +161,8 @@ Compensation ParseCompensation(const std::string& text)
 int RunEdit(const std::vector<std::string>& args)
 {
     std::string in, outPath;
-    std::vector<std::function<void(Survey&)>> operations;  // in command-line order
+    // In command-line order, each with the option named when its result cannot be kept.
+    std::vector<std::pair<std::string, std::function<void(Survey&)>>> operations;
     for (ArgCursor cursor(args); !cursor.done();) {
         const std::string& arg = cursor.next();
         if (arg == "-o" || arg == "--output") {
@@ -168,28 +170,28 @@ int RunEdit(const std::vector<std::string>& args)
         } else if (arg == "--select") {
             const std::string& how = cursor.valueOf(arg);
             if (how == "all")
-                operations.push_back([](Survey& s) { SelectAll(s.records); });
+                operations.emplace_back(arg, [](Survey& s) { SelectAll(s.records); });
             else if (how == "none")
-                operations.push_back([](Survey& s) { SelectNone(s.records); });
+                operations.emplace_back(arg, [](Survey& s) { SelectNone(s.records); });
             else if (how == "reverse")
-                operations.push_back([](Survey& s) { ReverseSelection(s.records); });
+                operations.emplace_back(arg, [](Survey& s) { ReverseSelection(s.records); });
             else if (how == "auto")
-                operations.push_back([](Survey& s) { ApplyAutoSelection(s.records); });
+                operations.emplace_back(arg, [](Survey& s) { ApplyAutoSelection(s.records); });
             else
                 throw UsageError("--select takes all, none, reverse or auto, not \"" + how + "\"");
         } else if (arg == "--depth") {
-            const auto initial = static_cast<float>(ScanNumber(cursor.valueOf(arg), "--depth INITIAL"));
-            const auto segment = static_cast<float>(ScanNumber(cursor.valueOf(arg), "--depth SEGMENT"));
-            operations.push_back([=](Survey& s) { AssignDepths(s.records, initial, segment); });
+            const float initial = ScanFloat(cursor.valueOf(arg), "--depth INITIAL");
+            const float segment = ScanFloat(cursor.valueOf(arg), "--depth SEGMENT");
+            operations.emplace_back(arg, [=](Survey& s) { AssignDepths(s.records, initial, segment); });
         } else if (arg == "--compensate") {
             const Compensation comp = ParseCompensation(cursor.valueOf(arg));
-            operations.push_back([=](Survey& s) { ApplyCompensation(s.records, comp); });
+            operations.emplace_back(arg, [=](Survey& s) { ApplyCompensation(s.records, comp); });
         } else if (arg == "--rig") {
             std::u16string rig = Utf16FromUtf8(cursor.valueOf(arg), "--rig");
-            operations.push_back([rig = std::move(rig)](Survey& s) { s.rigNo = rig; });
+            operations.emplace_back(arg, [rig = std::move(rig)](Survey& s) { s.rigNo = rig; });
         } else if (arg == "--well") {
             std::u16string well = Utf16FromUtf8(cursor.valueOf(arg), "--well");
-            operations.push_back([well = std::move(well)](Survey& s) { s.wellNo = well; });
+            operations.emplace_back(arg, [well = std::move(well)](Survey& s) { s.wellNo = well; });
         } else {
             TakeFile(in, arg);
         }
@@ -199,7 +201,17 @@ int RunEdit(const std::vector<std::string>& args)
     if (!HasSurveyFileExtension(PathFromUtf8(outPath))) throw CommandError(outPath + ": a survey file name must end in .DVM");
 
     Survey survey = LoadSurvey(in);
-    for (const auto& operation : operations) operation(survey);
+    for (const auto& [option, operation] : operations) {
+        // The operation runs on the survey with the copy of its records in place.
+        const auto spoiled = EditKeepingFinite(survey.records, [&](std::vector<SurveyRecord>& records) {
+            std::swap(records, survey.records);
+            operation(survey);
+            std::swap(records, survey.records);
+        });
+        if (spoiled)
+            throw CommandError(option + ": the result for record " + std::to_string(*spoiled + 1) +
+                               " is too large to keep; nothing was written");
+    }
     if (auto error = SaveSurveyFile(PathFromUtf8(outPath), survey)) throw CommandError(FileErrorText(outPath, *error));
     return 0;
 }
@@ -219,7 +231,9 @@ constexpr Command kFileCommands[] = {
              "      --select all|none|reverse|auto\n"
              "      --depth INITIAL SEGMENT      depths of the selected records\n"
              "      --compensate inc=N,azi=N,gtf=N,mtf=N,gt=N,mt=N,dip=N   (missing keys are 0)\n"
-             "      --rig TEXT, --well TEXT      rig and well numbers (UTF-8)",
+             "      --rig TEXT, --well TEXT      rig and well numbers (UTF-8)\n"
+             "    numbers must be finite and fit a float; an operation whose result would not\n"
+             "    fit writes nothing",
      &RunEdit},
 };
 

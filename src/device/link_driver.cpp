@@ -102,14 +102,20 @@ int LinkDriver::findComPort()
 
 void LinkDriver::switchPort(int n)
 {
-    if (openPortNumber() == n)
+    const int previous = openPortNumber();
+    if (previous == n)
         return;
     m_port.Close();
-    if (openPort(n))
+    if (openPort(n)) {
         emit message(QStringLiteral("Port switch to COM %1").arg(n), QString(), MessageIcon::None,
                      MessageButtons::Ok);
-    else
-        emit message(QStringLiteral("Fail to open COM port"), QString(), MessageIcon::None, MessageButtons::Ok);
+        return;
+    }
+    // The port that worked is taken up again rather than leaving the devices unreachable.
+    QString text = QStringLiteral("Fail to open COM port");
+    if (previous != 0 && openPort(previous))
+        text += QStringLiteral("\nCOM %1 stays open.").arg(previous);
+    emit message(text, QString(), MessageIcon::None, MessageButtons::Ok);
 }
 
 bool LinkDriver::timerActive(int id) const
@@ -156,6 +162,7 @@ void LinkDriver::onLineLost(const QString& reason)
         if (m_port.bytesAvailable() >= before)
             break;
     }
+    // Whatever was awaited from the devices is over now, so no time-out follows.
     m_engine->onLineLost();
     emit message(QStringLiteral("Connection lost: %1").arg(reason), QStringLiteral("Warning"),
                  MessageIcon::Warning, MessageButtons::Ok);

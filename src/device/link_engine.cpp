@@ -334,11 +334,14 @@ void LinkEngine::onLineLost()
     m_readPending = false;
     m_infoPending = false;
     m_paramsForRealTime = false;
+    // Nothing more can come: no time-out follows any request, no clear or real-time poll goes on.
+    stopReplyTimer();
+    stopClearAnimation();
+    probeRealDataStop();
     if (m_readChain == ReadChain::None) {
         m_stream = Stream::None;
         return;
     }
-    stopReplyTimer();
     endRead(outcomeOf(ReadEnd::LineLost));
 }
 

@@ -1,6 +1,8 @@
 #include "orv/survey/number_scan.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +27,19 @@ std::optional<double> ScanLeadingNumber(std::string_view text)
     if (res.ec == std::errc::result_out_of_range)  // from_chars leaves the value alone here
         value = std::strtod(std::string(text.data(), res.ptr).c_str(), nullptr);
     return negative ? -value : value;
+}
+
+bool FitsStoredType(double value, StoredType type)
+{
+    if (!std::isfinite(value)) return false;
+    return type == StoredType::Double || std::fabs(value) <= double(std::numeric_limits<float>::max());
+}
+
+std::optional<double> ScanStoredNumber(std::string_view text, StoredType type)
+{
+    const auto value = ScanLeadingNumber(text);
+    if (!value || !FitsStoredType(*value, type)) return std::nullopt;
+    return value;
 }
 
 }  // namespace orv

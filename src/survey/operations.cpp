@@ -1,6 +1,7 @@
 #include "orv/survey/operations.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "orv/survey/angles.h"
@@ -8,8 +9,14 @@
 namespace orv {
 namespace {
 
-// A stored float plus a double amount, rounded back to float.
-float Shifted(float value, double amount) { return static_cast<float>(static_cast<double>(value) + amount); }
+// A stored float plus a double amount, rounded back to float (an infinity beyond its range).
+float Shifted(float value, double amount)
+{
+    const double sum = static_cast<double>(value) + amount;
+    if (std::fabs(sum) > static_cast<double>(std::numeric_limits<float>::max()))
+        return sum > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(sum);
+}
 
 // A stored angle plus a double amount, brought back into one turn.
 float ShiftedAngle(float angle, double amount)
@@ -95,6 +102,34 @@ void SelectNone(std::vector<SurveyRecord>& records)
 void ReverseSelection(std::vector<SurveyRecord>& records)
 {
     for (auto& r : records) r.selected = r.selected == 0 ? 1 : 0;
+}
+
+namespace {
+
+// One bit for each value the edits change that is not a finite number.
+unsigned NonFiniteValues(const SurveyRecord& r)
+{
+    unsigned mask = 0, bit = 1;
+    for (float v : {r.md, r.inc, r.magAzi, r.gtf, r.mtf, r.dip, r.gt, r.mt}) {
+        if (!std::isfinite(v)) mask |= bit;
+        bit <<= 1;
+    }
+    return mask;
+}
+
+}  // namespace
+
+std::optional<std::size_t> EditKeepingFinite(std::vector<SurveyRecord>& records,
+                                             const std::function<void(std::vector<SurveyRecord>&)>& edit)
+{
+    std::vector<SurveyRecord> edited = records;
+    edit(edited);
+    for (std::size_t k = 0; k < edited.size() && k < records.size(); ++k) {
+        // A value the survey already held as it is (say from a damaged probe) is not the edit's doing.
+        if (NonFiniteValues(edited[k]) & ~NonFiniteValues(records[k])) return k;
+    }
+    records = std::move(edited);
+    return std::nullopt;
 }
 
 }  // namespace orv

@@ -19,6 +19,7 @@
 #include "corv_app.h"
 #include "corv_doc.h"
 #include "main_frame.h"
+#include "message_queue.h"
 #include "orv/view/corv_view.h"
 
 namespace orv::app::test {
@@ -96,7 +97,17 @@ protected:
         act->trigger();
     }
 
-    // The text and caption of the last message box shown.
+    // Closes the message boxes one after the other, as the operator does.
+    void closeMessages()
+    {
+        MessageQueue& queue = frame->messages();
+        for (int guard = 0; guard < 200 && (queue.current() || queue.waiting() > 0); ++guard) {
+            if (QMessageBox* box = queue.current()) box->close();
+            QTest::qWait(1);
+        }
+    }
+
+    // The text and caption of the last message given.
     QString lastMessage() const { return messages->isEmpty() ? QString() : messages->last().at(0).toString(); }
     QString lastCaption() const { return messages->isEmpty() ? QString() : messages->last().at(1).toString(); }
 

@@ -156,5 +156,91 @@ TEST_F(DataDialogsTest, DataModifyAddsTheCompensationsToTheStationsEachTimeItIsC
     EXPECT_EQ(view().cellText(1, Column::kColMagAzi), "3.0");
 }
 
+// Every number field takes only a finite value its stored type holds; a refused field
+// keeps the dialog open, says so, and takes the focus with its text selected.
+TEST_F(DataDialogsTest, NumberFieldsRefuseWhatTheSurveyCannotKeep)
+{
+    const QString refused[] = {QStringLiteral("inf"), QStringLiteral("-INF"), QStringLiteral("nan"),
+                               QStringLiteral("1e39"), QStringLiteral("1e300"), QStringLiteral("1e999"),
+                               QString(), QStringLiteral("deep")};
+    for (const QString& text : refused) {
+        auto seen = HandleNextModal<CDepthCalcDlg>([&](CDepthCalcDlg* d) {
+            d->initialDepthEdit()->setText(QStringLiteral("1000"));
+            d->segmentLengthEdit()->setText(text);
+            d->yesButton()->click();
+            EXPECT_EQ(TakeDialogMessage(d), QStringLiteral("请输入一个数字。")) << text.toStdString();
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->focusWidget(), d->segmentLengthEdit()) << text.toStdString();
+            EXPECT_EQ(d->segmentLengthEdit()->selectedText(), text);
+            d->reject();
+        });
+        trigger(ID_AUTO_DEPTH);
+        ASSERT_TRUE(*seen);
+
+        seen = HandleNextModal<CDataModifyDlg>([&](CDataModifyDlg* d) {
+            d->field(4)->setText(text);  // GT
+            d->yesButton()->click();
+            EXPECT_EQ(TakeDialogMessage(d), QStringLiteral("请输入一个数字。")) << text.toStdString();
+            EXPECT_EQ(d->focusWidget(), d->field(4));
+            d->reject();
+        });
+        trigger(ID_DATA_MODIFY);
+        ASSERT_TRUE(*seen);
+    }
+    for (const auto& r : doc.survey().records) {
+        EXPECT_EQ(r.md, 0.0f);
+        EXPECT_EQ(r.gt, 1.0f);
+    }
+    EXPECT_FALSE(doc.isModified());
+
+    // Each value fits a float, the depth of the second station does not: nothing changes.
+    auto seen = HandleNextModal<CDepthCalcDlg>([&](CDepthCalcDlg* d) {
+        d->initialDepthEdit()->setText(QStringLiteral("3e38"));
+        d->segmentLengthEdit()->setText(QStringLiteral("-3e38"));
+        d->yesButton()->click();
+    });
+    trigger(ID_AUTO_DEPTH);
+    ASSERT_TRUE(*seen);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The values give numbers too large to keep (record 4)")));
+    for (const auto& r : doc.survey().records) EXPECT_EQ(r.md, 0.0f);
+    EXPECT_FALSE(doc.isModified());
+}
+
+// Reopened, a dialog starts on its first field with the text selected, so Enter confirms
+// what is shown rather than pressing the button that had the focus last.
+TEST_F(DataDialogsTest, DialogsReopenOnTheirFirstFieldSelected)
+{
+    auto seen = HandleNextModal<CDepthCalcDlg>([](CDepthCalcDlg* d) {
+        d->findChildren<QPushButton*>().last()->setFocus();  // CANCEL
+        d->reject();
+    });
+    trigger(ID_AUTO_DEPTH);
+    ASSERT_TRUE(*seen);
+    QString focused, selected;
+    seen = HandleNextModal<CDepthCalcDlg>([&](CDepthCalcDlg* d) {
+        focused = QApplication::focusWidget() == d->initialDepthEdit() ? QStringLiteral("initial") : QString();
+        selected = d->initialDepthEdit()->selectedText();
+        d->reject();
+    });
+    trigger(ID_AUTO_DEPTH);
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ(focused, QStringLiteral("initial"));
+    EXPECT_EQ(selected, QStringLiteral("0"));
+
+    seen = HandleNextModal<CDataModifyDlg>([&](CDataModifyDlg* d) {
+        EXPECT_EQ(QApplication::focusWidget(), d->field(0));
+        EXPECT_EQ(d->field(0)->selectedText(), QStringLiteral("0"));
+        d->reject();
+    });
+    trigger(ID_DATA_MODIFY);
+    ASSERT_TRUE(*seen);
+    seen = HandleNextModal<CWellInputDlg>([&](CWellInputDlg* d) {
+        EXPECT_EQ(QApplication::focusWidget(), d->rigEdit());
+        d->reject();
+    });
+    trigger(ID_DRILLING_PARAM);
+    ASSERT_TRUE(*seen);
+}
+
 }  // namespace
 }  // namespace orv::app::test

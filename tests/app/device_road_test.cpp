@@ -8,6 +8,8 @@
 #include <atomic>
 #include <thread>
 
+#include <QLineEdit>
+
 #include "app_fixture.h"
 #include "command_ids.h"
 #include "orv/device/com_set_dlg.h"
@@ -81,7 +83,7 @@ TEST_F(DeviceRoadTest, ReadProbeFillsTheListAndTheSynchronizerReadSelectsTheStat
     EXPECT_EQ(checkedRows, scenario.syncKeep);
 }
 
-TEST_F(DeviceRoadTest, ProbeRepliesReachTheOperatorAndAPortSwitchToAMissingPortRefusesLaterCommands)
+TEST_F(DeviceRoadTest, ProbeRepliesReachTheOperatorAndAFailedPortSwitchKeepsTheWorkingPort)
 {
     frame->OnFindComPort();
     ASSERT_EQ(lastMessage(), QStringLiteral("COM 1 is Opened"));
@@ -107,8 +109,28 @@ TEST_F(DeviceRoadTest, ProbeRepliesReachTheOperatorAndAPortSwitchToAMissingPortR
     });
     trigger(ID_COM_PORT);
     ASSERT_TRUE(*seen);
-    EXPECT_EQ(lastMessage(), QStringLiteral("Fail to open COM port"));
+    // The port that worked stays in use.
+    EXPECT_EQ(lastMessage(), QStringLiteral("Fail to open COM port\nCOM 1 stays open."));
+    EXPECT_EQ(frame->link().openPortNumber(), 1);
+    closeMessages();
+    trigger(ID_PROBE_TEST);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastMessage() == QStringLiteral("Equipment is connected"); }, 5000));
 
+    // 0 and an empty field are refused in the dialog: the port is not touched.
+    for (const QString typed : {QStringLiteral("0"), QString()}) {
+        seen = HandleNextModal<CComSetDlg>([&](CComSetDlg* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("portNumber"))->setText(typed);
+            d->accept();
+            EXPECT_TRUE(d->isVisible()) << typed.toStdString();
+            d->reject();
+        });
+        trigger(ID_COM_PORT);
+        ASSERT_TRUE(*seen);
+        EXPECT_EQ(frame->link().openPortNumber(), 1);
+    }
+
+    frame->link().closePort();
+    closeMessages();
     trigger(ID_PROBE_TEST);
     EXPECT_TRUE(QTest::qWaitFor([&] { return lastMessage() == QStringLiteral("No COM port has opened"); }, 1000));
     EXPECT_EQ(lastCaption(), QStringLiteral("Warning！"));
@@ -119,7 +141,12 @@ TEST_F(DeviceRoadTest, MemoryIsClearedOnlyAfterTheOperatorAgrees)
 {
     frame->OnFindComPort();
     QString question;
-    auto asked = AnswerNextQuestion(QMessageBox::No, &question);
+    // Enter answers with the safe button.
+    const auto pressEnter = [&question](QMessageBox* box) {
+        question = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    auto asked = HandleNextModal<QMessageBox>(pressEnter);
     trigger(ID_PROBE_SETTING);
     ASSERT_TRUE(*asked);
     EXPECT_EQ(question, QStringLiteral("Reset delay will clear probe memory, Continue?"));
@@ -141,10 +168,12 @@ TEST_F(DeviceRoadTest, MemoryIsClearedOnlyAfterTheOperatorAgrees)
     EXPECT_EQ(frame->statusPanes().statusText(), QStringLiteral("Finished"));
 
     messages->clear();
-    asked = AnswerNextQuestion(QMessageBox::Cancel, &question);
+    closeMessages();
+    asked = HandleNextModal<QMessageBox>(pressEnter);
     trigger(ID_SYNC_CLEAR);
     ASSERT_TRUE(*asked);
     EXPECT_EQ(question, QStringLiteral("Will clear data in Synchronizer, Continue?"));
+    EXPECT_FALSE(frame->link().engine().clearing());
     asked = AnswerNextQuestion(QMessageBox::Ok);
     trigger(ID_SYNC_CLEAR);
     ASSERT_TRUE(*asked);

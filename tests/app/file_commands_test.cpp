@@ -1,5 +1,6 @@
 // Open, Save and Save As; the survey list after opening; lost data asked about.
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,6 +9,7 @@
 #include "dialogs/well_input_dlg.h"
 #include "orv/survey/survey_file.h"
 #include "orv/view/survey_list.h"
+#include "status_panes.h"
 
 namespace orv::app::test {
 namespace {
@@ -77,6 +79,16 @@ TEST_F(FileCommandsTest, OpenedFileFillsTheListWithItsCellTexts)
     EXPECT_EQ(frame->wellInputDlg().m_well, QStringLiteral("W12"));
     EXPECT_EQ(App().recentFiles().files().front(), QFileInfo(path).absoluteFilePath());
     EXPECT_TRUE(messages->isEmpty());
+    // The status tells which survey is open, whatever it said before.
+    EXPECT_EQ(frame->statusPanes().statusText(), QStringLiteral("well.DVM: 3 records"));
+    EXPECT_EQ(frame->statusPanes().progress(), 0);
+
+    // SAVE proposes the survey's own file, and the status says where it went.
+    EXPECT_EQ(frame->proposedSaveName(), QFileInfo(path).absoluteFilePath());
+    const QString copy = dir.filePath(QStringLiteral("copy.DVM"));
+    ASSERT_TRUE(frame->SaveSurveyFile(copy));
+    EXPECT_EQ(frame->statusPanes().statusText(), QStringLiteral("Saved to ") + QDir::toNativeSeparators(copy));
+    EXPECT_EQ(frame->proposedSaveName(), QFileInfo(copy).absoluteFilePath());
 }
 
 TEST_F(FileCommandsTest, DamagedOrForeignFilesLeaveTheSurveyAsItWas)
@@ -157,10 +169,12 @@ TEST_F(FileCommandsTest, UnsavedDataAsksBeforeItIsReplacedOrTheProgramCloses)
     EXPECT_EQ(fileDialogs, 0);
     EXPECT_EQ(doc.survey().records[0].inc, 77.0f);
 
-    // Closing: Cancel keeps the window; Yes saves first.
-    asked = AnswerNextQuestion(QMessageBox::Cancel);
+    // Closing: asked in words for closing; Cancel keeps the window; Yes saves first.
+    QString question;
+    asked = AnswerNextQuestion(QMessageBox::Cancel, &question);
     EXPECT_FALSE(frame->close());
     EXPECT_TRUE(*asked);
+    EXPECT_EQ(question, QStringLiteral("The survey data have not been saved.\nSave them before the program closes?"));
     chosenFile = dir.filePath(QStringLiteral("kept.DVM"));
     asked = AnswerNextQuestion(QMessageBox::Yes);
     EXPECT_TRUE(frame->close());

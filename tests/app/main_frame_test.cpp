@@ -1,6 +1,7 @@
 // The main window's vocabulary: menus, accelerators, tool bars, status panes, themes.
 
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSettings>
@@ -14,6 +15,7 @@
 #include "dialogs/data_modify_dlg.h"
 #include "orv/device/rtc_probe_dlg.h"
 #include "status_panes.h"
+#include "translation.h"
 
 namespace orv::app::test {
 namespace {
@@ -121,13 +123,23 @@ TEST(FrameOptions, LowColourImagesGiveTheReducedToolBar)
 TEST_F(FrameTest, ProgressBarStaysOverItsPaneOnResize)
 {
     StatusPanes& panes = frame->statusPanes();
-    for (QSize size : {QSize(900, 600), QSize(1400, 800), QSize(1000, 500)}) {
-        frame->resize(size);
+    // A long status text, as after a read that stopped part-way.
+    frame->SetStatusText(QStringLiteral("Reading stopped: 85 of 316 records were kept."));
+    for (int width : {640, 800, 1000, 1400, 1100}) {
+        frame->resize(width, 600);
         QApplication::processEvents();
-        EXPECT_EQ(panes.progressPane()->width(), StatusPanes::kProgressPaneWidth);
-        EXPECT_EQ(panes.progressBar()->geometry(), panes.progressPane()->rect());
+        EXPECT_EQ(frame->width(), width);
+        const int progressWidth = panes.progressPane()->width();
+        if (width >= 1100) EXPECT_EQ(progressWidth, StatusPanes::kProgressPaneWidth) << width;
+        EXPECT_GE(progressWidth, StatusPanes::kProgressPaneMinWidth) << width;
+        EXPECT_EQ(panes.progressBar()->geometry(), panes.progressPane()->rect()) << width;
         EXPECT_TRUE(panes.progressBar()->isVisible());
+        // Pane 0, left of the permanent panes, stays wide enough for a prompt.
+        EXPECT_GE(panes.pane(1)->x(), StatusPanes::kPromptPaneMinWidth) << width;
+        EXPECT_EQ(panes.statusText(), QStringLiteral("Reading stopped: 85 of 316 records were kept."));
+        if (width <= 640) EXPECT_TRUE(panes.pane(1)->text().endsWith(QChar(0x2026))) << width;
     }
+    frame->SetStatusText(QStringLiteral("Ready"));
     frame->SetProgress(42);
     EXPECT_EQ(panes.progressBar()->value(), 42);
     EXPECT_EQ(panes.progressBar()->minimum(), 0);
@@ -186,13 +198,48 @@ TEST(CommandLine, FileDemoAndPorts)
     EXPECT_TRUE(line.demo);
     EXPECT_EQ(line.ports, (std::vector<std::string>{"/dev/ttyUSB1", "/tmp/pty"}));
     EXPECT_EQ(line.file, QStringLiteral("well.DVM"));
+    EXPECT_EQ(line.language, QString());
+    ASSERT_TRUE(ParseCommandLine({"orv", "--lang", "en"}, line, error));
+    EXPECT_EQ(line.language, QStringLiteral("en"));
+    ASSERT_TRUE(ParseCommandLine({"orv", "--lang=zh"}, line, error));
+    EXPECT_EQ(line.language, QStringLiteral("zh"));
 
-    const QStringList wrong[] = {{"orv", "--port"}, {"orv", "--colour"}, {"orv", "a.DVM", "b.DVM"}};
+    const QStringList wrong[] = {{"orv", "--port"}, {"orv", "--colour"}, {"orv", "a.DVM", "b.DVM"},
+                                 {"orv", "--lang"}, {"orv", "--lang", "de"}};
     for (const QStringList& args : wrong) {
         CommandLine ignored;
         EXPECT_FALSE(ParseCommandLine(args, ignored, error)) << args.join(u' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// The Chinese texts in English once chosen, kept for later runs; without a choice every
+// text stays as written.
+TEST(Language, EnglishIsChosenKeptAndUndone)
+{
+    CORVApp& app = App();
+    CORVDoc doc;
+    const auto texts = [&] {
+        CMainFrame frame(doc, app.recentFiles(), CMainFrame::Options{});
+        return QStringList{frame.action(ID_VIEW_CUSTOMIZE)->text(), frame.action(ID_VIEW_APPLOOK_OFF_2007_AQUA)->text(),
+                           frame.view()->contextMenu()->title()};
+    };
+    const QStringList original{QStringLiteral("自定义..."), QStringLiteral("水绿色样式(&A)"), QStringLiteral("编辑")};
+    QSettings().remove(QStringLiteral("Settings/Language"));
+    ASSERT_TRUE(app.useLanguage({}));
+    EXPECT_EQ(texts(), original);
+
+    ASSERT_TRUE(app.useLanguage(QStringLiteral("en")));
+    EXPECT_EQ(texts(), (QStringList{"Customize...", "Aqua Style(&A)", "Edit"}));
+    EXPECT_EQ(Tr("请输入一个 1 至 29 之间的整数。"), QStringLiteral("Please enter an integer between 1 and 29."));
+    // A later run without --lang keeps English.
+    ASSERT_TRUE(app.useLanguage({}));
+    EXPECT_EQ(CORVApp::keptLanguage(), QStringLiteral("en"));
+    EXPECT_EQ(texts()[0], QStringLiteral("Customize..."));
+
+    ASSERT_TRUE(app.useLanguage(QStringLiteral("zh")));
+    EXPECT_EQ(texts(), original);
+    QSettings().remove(QStringLiteral("Settings/Language"));
 }
 
 }  // namespace

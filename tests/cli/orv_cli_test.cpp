@@ -308,6 +308,43 @@ TEST_F(CliTest, EditAppliesOperationsInCommandLineOrder)
     for (std::size_t i = 0; i < s.records.size(); ++i) EXPECT_EQ(s.records[i].selected, i == 1 ? 1 : 0) << i;
 }
 
+TEST_F(CliTest, EditRefusesNumbersASurveyCannotKeepAndLeavesTheOutputAlone)
+{
+    const std::string in = Save(Fixture()).string();
+    const fs::path out = Path("kept.DVM");
+    std::ofstream(out, std::ios::binary) << "an earlier output";
+
+    struct Case {
+        std::vector<std::string> operation;
+        int status;
+        std::string named;  // the option the message names
+    } cases[] = {
+        {{"--depth", "inf", "10"}, 2, "--depth INITIAL"},
+        {{"--depth", "1000", "nan"}, 2, "--depth SEGMENT"},
+        {{"--depth", "1e39", "10"}, 2, "--depth INITIAL"},
+        {{"--depth", "1e300", "10"}, 2, "--depth INITIAL"},
+        {{"--depth", "", "10"}, 2, "--depth INITIAL"},
+        {{"--depth", "deep", "10"}, 2, "--depth INITIAL"},
+        {{"--compensate", "gt=1e999"}, 2, "--compensate gt"},
+        {{"--compensate", "inc=-1e39"}, 2, "--compensate inc"},
+        // Each value fits, the depths they give do not: the second station would be 6e38.
+        {{"--depth", "3e38", "-3e38"}, 1, "--depth"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"edit", in, "-o", out.string()};
+        args.insert(args.end(), c.operation.begin(), c.operation.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, c.status) << c.operation[1];
+        EXPECT_EQ(r.err.rfind("orv-cli: " + c.named, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(ReadAll(out), "an earlier output") << c.operation[1];
+    }
+    // The largest float is still a depth.
+    const Result r = Run({"edit", in, "-o", out.string(), "--depth", "3.4e38", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Load(out).records[1].md, 3.4e38f);
+}
+
 TEST_F(CliTest, ErrorsAreOneLineWithNonZeroStatus)
 {
     const std::string in = Save(Fixture()).string();

@@ -569,6 +569,18 @@ TEST_P(StreamTimeoutTest, AStreamThatStopsPartWayTimesOut)
     EXPECT_EQ(host.messages.size(), 1u);
 }
 
+TEST_P(StreamTimeoutTest, ALostLineEndsTheStreamWithoutATimeOut)
+{
+    GetParam().run(*this);
+    const std::size_t records = doc.records.size() + doc.syncRecords.size();
+    engine.onLineLost();
+    EXPECT_FALSE(engine.readInProgress());
+    EXPECT_TRUE(engine.lastReadIncomplete());
+    EXPECT_FALSE(host.running(kTimerReply));
+    EXPECT_TRUE(host.messages.empty()) << "the host tells the operator";
+    EXPECT_EQ(doc.records.size() + doc.syncRecords.size(), records);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Streams, StreamTimeoutTest,
     ::testing::Values(

@@ -28,5 +28,30 @@ TEST(ScanLeadingNumber, ReadsTheLongestLeadingNumberLikeAScan)
     EXPECT_TRUE(std::isnan(*nan));
 }
 
+TEST(ScanStoredNumber, TakesOnlyFiniteValuesTheStoredTypeHolds)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> asFloat, asDouble;
+    } cases[] = {
+        {"12.5", 12.5, 12.5},
+        {"  -7e2 m", -700.0, -700.0},
+        {"inf", std::nullopt, std::nullopt},
+        {"-infinity", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"1e999", std::nullopt, std::nullopt},  // a scan's overflow is an infinity
+        {"1e39", std::nullopt, 1e39},
+        {"-1e39", std::nullopt, -1e39},
+        {"1e300", std::nullopt, 1e300},
+        {"3.4028234e38", 3.4028234e38, 3.4028234e38},
+        {"", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScanStoredNumber(c.text, StoredType::Float), c.asFloat) << c.text;
+        EXPECT_EQ(ScanStoredNumber(c.text, StoredType::Double), c.asDouble) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace orv

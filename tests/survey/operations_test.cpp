@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "orv/survey/date_time.h"
@@ -100,6 +102,26 @@ TEST(ApplyCompensation, ShiftsSelectedRecordsOnly)
     ApplyCompensation(low, Compensation{1});
     ApplyCompensation(low, Compensation{1});
     EXPECT_EQ(low[0].inc, -1.0f);
+}
+
+TEST(EditKeepingFinite, KeepsAnEditOnlyWhenItLeavesEveryChangedValueFinite)
+{
+    const std::vector<SurveyRecord> before = WithSelection({1, 1, 0});
+    std::vector<SurveyRecord> records = before;
+
+    // 3e38 - (-3e38) overflows a float on the second station: nothing changes.
+    EXPECT_EQ(EditKeepingFinite(records, [](auto& r) { AssignDepths(r, 3e38f, -3e38f); }), 1u);
+    EXPECT_EQ(Depths(records), Depths(before));
+    Compensation huge;
+    huge.gt = 3e38;
+    records[0].gt = 3e38f;
+    EXPECT_EQ(EditKeepingFinite(records, [&](auto& r) { ApplyCompensation(r, huge); }), 0u);
+    EXPECT_EQ(records[0].gt, 3e38f);
+
+    // A value already not finite (a damaged record) does not stop an edit of others.
+    records[2].mt = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(EditKeepingFinite(records, [](auto& r) { AssignDepths(r, 100, 10); }), std::nullopt);
+    EXPECT_EQ(Depths(records), (std::vector<float>{100, 90, 0}));
 }
 
 TEST(MatchSyncStations, PicksTheNearestRecordWithinTheInterval)

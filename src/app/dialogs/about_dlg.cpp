@@ -6,16 +6,17 @@
 #include <QVBoxLayout>
 
 #include "../tool_icons.h"
+#include "../translation.h"
 
 namespace orv::app {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("关于TARN"));
+    setWindowTitle(Tr("关于TARN"));
     auto* icon = new QLabel;
     icon->setPixmap(ApplicationIcon().pixmap(32, 32));
     auto* text = new QLabel(QStringLiteral("TARN，B4.3"));
-    auto* ok = new QPushButton(QStringLiteral("确定"));
+    auto* ok = new QPushButton(Tr("确定"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -25,7 +25,8 @@ CDataModifyDlg::CDataModifyDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(new QLabel(QStringLiteral("New Data = Origin Data + Compensation")));
     auto* grid = new QGridLayout;
     for (int i = 0; i < 7; ++i) {
-        m_fields[std::size_t(i)] = new NumberField;
+        // The compensations are added to values the records keep as floats.
+        m_fields[std::size_t(i)] = new NumberField(orv::StoredType::Float);
         grid->addWidget(new QLabel(QString::fromLatin1(kLabels[i])), i, 0);
         grid->addWidget(m_fields[std::size_t(i)], i, 1);
     }
@@ -57,6 +58,7 @@ void CDataModifyDlg::showEvent(QShowEvent* event)
     const auto values = members();
     for (std::size_t i = 0; i < values.size(); ++i) m_fields[i]->showDouble(*values[i]);
     QDialog::showEvent(event);
+    m_fields[0]->startHere();
 }
 
 void CDataModifyDlg::accept()

@@ -12,7 +12,8 @@
 namespace orv::app {
 
 CDepthCalcDlg::CDepthCalcDlg(QWidget* parent)
-    : QDialog(parent), m_initialEdit(new NumberField), m_segmentEdit(new NumberField)
+    : QDialog(parent), m_initialEdit(new NumberField(orv::StoredType::Float)),
+      m_segmentEdit(new NumberField(orv::StoredType::Float))
 {
     setWindowTitle(QStringLiteral("Auto Depth"));
     auto* grid = new QGridLayout;
@@ -31,6 +32,7 @@ void CDepthCalcDlg::showEvent(QShowEvent* event)
     m_initialEdit->showFloat(m_initialDepth);
     m_segmentEdit->showFloat(m_segmentLength);
     QDialog::showEvent(event);
+    m_initialEdit->startHere();
 }
 
 void CDepthCalcDlg::accept()

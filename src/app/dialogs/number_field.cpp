@@ -1,11 +1,12 @@
 #include "number_field.h"
 
 #include "../message_box.h"
+#include "../translation.h"
 #include "orv/app/field_exchange.h"
 
 namespace orv::app {
 
-NumberField::NumberField(QWidget* parent) : QLineEdit(parent) {}
+NumberField::NumberField(orv::StoredType type, QWidget* parent) : QLineEdit(parent), m_type(type) {}
 
 void NumberField::showFloat(float value) { setText(QString::fromStdString(FormatFloatField(value))); }
 
@@ -14,12 +15,17 @@ void NumberField::showDouble(double value) { setText(QString::fromStdString(Form
 std::optional<double> NumberField::take()
 {
     const std::string text = this->text().left(int(kFieldTextLimit)).toStdString();
-    if (auto value = ScanDouble(text)) return value;
-    ShowMessage(window(), QString::fromUtf8(kNeedNumberMessage.data(), qsizetype(kNeedNumberMessage.size())),
+    if (auto value = ScanDouble(text); value && orv::FitsStoredType(*value, m_type)) return value;
+    ShowMessage(window(), Tr(kNeedNumberMessage.data()),
                 QString::fromLatin1(kAppTitle), QMessageBox::Warning);
-    setFocus();
-    selectAll();
+    startHere();
     return std::nullopt;
+}
+
+void NumberField::startHere()
+{
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
 }
 
 }  // namespace orv::app

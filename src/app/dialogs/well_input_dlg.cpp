@@ -15,7 +15,8 @@
 namespace orv::app {
 
 CWellInputDlg::CWellInputDlg(QWidget* parent)
-    : QDialog(parent), m_rigEdit(new QLineEdit), m_wellEdit(new QLineEdit), m_declinationEdit(new NumberField)
+    : QDialog(parent), m_rigEdit(new QLineEdit), m_wellEdit(new QLineEdit),
+      m_declinationEdit(new NumberField(orv::StoredType::Float))
 {
     setWindowTitle(QStringLiteral("Rig Information"));
     auto* group = new QGroupBox(QStringLiteral("Rig Info"));
@@ -41,6 +42,8 @@ void CWellInputDlg::showEvent(QShowEvent* event)
     m_wellEdit->setText(m_well);
     m_declinationEdit->showFloat(m_declination);
     QDialog::showEvent(event);
+    m_rigEdit->setFocus(Qt::OtherFocusReason);
+    m_rigEdit->selectAll();
 }
 
 void CWellInputDlg::accept()

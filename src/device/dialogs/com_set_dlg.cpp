@@ -12,6 +12,7 @@
 #include "orv/device/dialog_rules.h"
 #include "orv/device/dialog_units.h"
 #include "orv/device/field_warning.h"
+#include "orv/device/port_list.h"
 
 using namespace orv::device;
 
@@ -89,7 +90,8 @@ void CComSetDlg::showEvent(QShowEvent* event)
 
 void CComSetDlg::accept()
 {
-    const IntFieldResult r = CheckIntField(m_numberEdit->text().toStdString());
+    // 0 or a number beyond the list would close the working port for nothing.
+    const IntFieldResult r = CheckIntField(m_numberEdit->text().toStdString(), IntRange{1, kLastPortNumber});
     if (!r.value) {
         WarnAboutField(this, m_numberEdit, QString::fromStdString(r.message));
         return;

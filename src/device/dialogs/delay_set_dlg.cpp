@@ -1,5 +1,6 @@
 #include "orv/device/delay_set_dlg.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -33,8 +34,8 @@ CDelaySetDlg::CDelaySetDlg(QWidget* parent)
         fields->addWidget(edit, row, 1);
         fields->addWidget(new QLabel(unit, this), row, 2);
     };
-    addRow(0, QStringLiteral("Delay:"), m_delayEdit, QStringLiteral("分"));
-    addRow(1, QStringLiteral("Interval:"), m_intervalEdit, QStringLiteral("秒"));
+    addRow(0, QStringLiteral("Delay:"), m_delayEdit, QCoreApplication::translate("orv", "分"));
+    addRow(1, QStringLiteral("Interval:"), m_intervalEdit, QCoreApplication::translate("orv", "秒"));
     fields->setColumnStretch(3, 1);
 
     auto* buttons = new QDialogButtonBox(this);

@@ -1,5 +1,6 @@
 #include "orv/device/infor_dlg.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,8 +83,15 @@ void CInforDlg::setInfo(const ProbeInfo& info)
     };
     put(m_probeNo, t.probeNo);
     put(m_probeType, t.probeType);
-    put(m_sampleDelay, t.sampleDelay);
-    put(m_sampleInterval, t.sampleInterval);
+    // The unit after the number, in the language in use.
+    const auto withUnit = [](const std::string& s, const char* unit) {
+        QString text = QString::fromStdString(s);
+        const QString original = QString::fromUtf8(unit);
+        if (text.endsWith(original)) text = text.chopped(original.size()) + QCoreApplication::translate("orv", unit);
+        return text.toStdString();
+    };
+    put(m_sampleDelay, withUnit(t.sampleDelay, "分"));
+    put(m_sampleInterval, withUnit(t.sampleInterval, "秒"));
     put(m_memory, t.memory);
     put(m_batteryVoltage, t.batteryVoltage);
     put(m_storage, t.storage);

@@ -1,6 +1,8 @@
 #include "orv/device/real_dis_dlg.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QShowEvent>
 
@@ -9,14 +11,19 @@
 
 using namespace orv::device;
 
-CRealDisDlg::CRealDisDlg(QWidget* parent) : ButtonlessDialog(parent)
+namespace {
+
+constexpr int kTypePoints = 36;
+constexpr int kSmallestTypePoints = 10;
+
+}  // namespace
+
+CRealDisDlg::CRealDisDlg(QWidget* parent) : ButtonlessDialog(parent), m_grid(new QGridLayout(this))
 {
     setWindowTitle(QStringLiteral("Realtime Data"));
-    setFont(DialogFont({QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Micro Hei")}, 36));
 
     // Two columns of four: INC AZI GTF MTF on the left, GT MT DIP TEMP on the right.
-    auto* grid = new QGridLayout(this);
-    const int fieldWidth = DialogUnitsToPixels(font(), 52, 0).width();
+    QGridLayout* grid = m_grid;
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         const QString label = QString::fromLatin1(kRealtimeLabels[i].data(), kRealtimeLabels[i].size());
         auto* edit = new QLineEdit(this);
@@ -24,7 +31,6 @@ CRealDisDlg::CRealDisDlg(QWidget* parent) : ButtonlessDialog(parent)
         edit->setReadOnly(true);
         edit->setAlignment(Qt::AlignCenter);
         edit->setFocusPolicy(Qt::NoFocus);
-        edit->setMinimumWidth(fieldWidth);
         auto* l = new QLabel(label, this);
         l->setBuddy(edit);
         const int row = static_cast<int>(i % 4), col = static_cast<int>(i / 4) * 2;
@@ -32,11 +38,27 @@ CRealDisDlg::CRealDisDlg(QWidget* parent) : ButtonlessDialog(parent)
         grid->addWidget(edit, row, col + 1);
         m_fields[i] = edit;
     }
-    grid->setHorizontalSpacing(DialogUnitsToPixels(font(), 4, 0).width());
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    resize(DialogUnitsToPixels(font(), 179, 79));
+    for (int points = kTypePoints; !applyTypeSize(points) && points > kSmallestTypePoints; points -= 2) {
+    }
+}
+
+bool CRealDisDlg::applyTypeSize(int points)
+{
+    setFont(DialogFont({QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Micro Hei")}, points));
+    const int fieldWidth = DialogUnitsToPixels(font(), 52, 0).width();
+    for (QLineEdit* edit : m_fields) edit->setMinimumWidth(fieldWidth);
+    m_grid->setHorizontalSpacing(DialogUnitsToPixels(font(), 4, 0).width());
+    m_grid->invalidate();
+    const QSize size = DialogUnitsToPixels(font(), 179, 79).expandedTo(m_grid->totalMinimumSize());
+    resize(size);
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return true;
+    // Room for the title bar and the window frame.
+    const QSize room = screen->availableGeometry().size() - QSize(32, 64);
+    return size.width() <= room.width() && size.height() <= room.height();
 }
 
 void CRealDisDlg::ShowSample(const orv::SensorSample& sample)

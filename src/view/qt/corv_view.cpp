@@ -1,6 +1,8 @@
 #include "orv/view/corv_view.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -58,10 +60,15 @@ CORVView::CORVView(Survey& survey, QWidget* parent)
         setColumnWidth(c, std::max(columns[c].width, metrics.horizontalAdvance(sample) + 12));
     }
 
-    m_contextMenu = new QMenu(QStringLiteral("编辑"), this);
-    // Nothing handles these commands: shown disabled, and their keys do nothing.
-    for (const char* text : {"Cut(&T)\tCtrl+X", "Copy(&C)\tCtrl+C", "Paste(&P)\tCtrl+V"})
-        m_contextMenu->addAction(QString::fromUtf8(text))->setEnabled(false);
+    m_contextMenu = new QMenu(QCoreApplication::translate("orv", "编辑"), this);
+    // The list is read-only to the clipboard: Copy only; Cut and Paste are shown disabled.
+    for (const char* text : {"Cut(&T)\tCtrl+X", "Copy(&C)\tCtrl+C", "Paste(&P)\tCtrl+V"}) {
+        QAction* act = m_contextMenu->addAction(QString::fromUtf8(text));
+        if (QString::fromUtf8(text).startsWith(QLatin1String("Copy")))
+            connect(act, &QAction::triggered, this, &CORVView::OnEditCopy);
+        else
+            act->setEnabled(false);
+    }
 
     connect(m_model, &SurveyListModel::checkToggled, this, &CORVView::onCheckToggled);
     connect(m_model, &SurveyListModel::recordEdited, this, &CORVView::surveyEdited);
@@ -123,6 +130,36 @@ bool CORVView::isRowChecked(int row) const
 std::string CORVView::cellText(int row, int column) const
 {
     return m_model->cellText(row, column);
+}
+
+QString CORVView::SelectedRowsText() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    if (rows.isEmpty())
+        return {};
+    std::sort(rows.begin(), rows.end());
+    QStringList lines;
+    QStringList cells;
+    for (int c = 0; c < kColumnCount; ++c)
+        cells.append(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    lines.append(cells.join(u'\t'));
+    for (int row : rows) {
+        cells.clear();
+        cells.append(RecordIndexOfRow(row) ? QString::number(isRowChecked(row) ? 1 : 0) : QString());
+        for (int c = 1; c < kColumnCount; ++c)
+            cells.append(QString::fromStdString(cellText(row, c)));
+        lines.append(cells.join(u'\t'));
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+void CORVView::OnEditCopy()
+{
+    const QString text = SelectedRowsText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
 }
 
 void CORVView::followLastRow()
@@ -283,7 +320,12 @@ void CORVView::CommitCellEdit()
 
 void CORVView::keyPressEvent(QKeyEvent* event)
 {
-    if (event == QKeySequence::Cut || event == QKeySequence::Copy || event == QKeySequence::Paste) {
+    if (event == QKeySequence::Copy) {
+        OnEditCopy();
+        event->accept();
+        return;
+    }
+    if (event == QKeySequence::Cut || event == QKeySequence::Paste) {
         event->accept();
         return;
     }

@@ -193,12 +193,15 @@ bool SurveyListModel::setData(const QModelIndex& index, const QVariant& value, i
     }
     if (role == Qt::EditRole && index.column() == kColMd && (m_flags[row] & kChecked)) {
         const QByteArray typed = value.toString().toUtf8();
+        const auto number = ScanLeadingNumber(std::string_view(typed.constData(), typed.size()));
+        // A depth the record cannot keep (an infinity, a NaN, beyond a float) is refused.
+        if (number && !FitsStoredType(*number, StoredType::Float))
+            return false;
         m_typedMd[row] = typed.toStdString();
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
         const std::size_t k = m_index[row];
         if (k < m_survey.records.size()) {
-            m_survey.records[k].md =
-                static_cast<float>(ScanLeadingNumber(std::string_view(typed.constData(), typed.size())).value_or(0.0));
+            m_survey.records[k].md = static_cast<float>(number.value_or(0.0));
             emit recordEdited(k);
         }
         return true;

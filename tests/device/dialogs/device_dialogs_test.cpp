@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -227,6 +228,13 @@ TEST(RealDisDlg, ShowsSamplesAndTellsWhenItCloses)
     QSignalSpy closed(&dlg, &CRealDisDlg::closed);
 
     ShowAndActivate(dlg);
+    // Large type, made smaller only as far as the screen needs.
+    const QSize screen = dlg.screen()->availableGeometry().size();
+    EXPECT_LE(dlg.width(), screen.width());
+    EXPECT_LE(dlg.height(), screen.height());
+    EXPECT_GE(dlg.font().pointSize(), 10);
+    EXPECT_LE(dlg.font().pointSize(), 36);
+    if (screen.width() >= 1600 && screen.height() >= 1000) EXPECT_EQ(dlg.font().pointSize(), 36);
     dlg.ShowSample(orv::device::examples::LiveSample());
     EXPECT_EQ(dlg.findChild<QLineEdit*>("INC")->text(), "3.14");
     EXPECT_EQ(dlg.findChild<QLineEdit*>("GT")->text(), "0.9999");

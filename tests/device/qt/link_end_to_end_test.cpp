@@ -92,13 +92,16 @@ TEST(LinkEndToEndTest, PortSearchAndSwitch)
     driver.setPortList(PortList({"/nonexistent/ttyA", "/nonexistent/ttyB", line.path()}));
     EXPECT_EQ(driver.findComPort(), 3);
     driver.switchPort(3);  // the open port: nothing happens, nothing is shown
-    driver.switchPort(1);
-    EXPECT_EQ(driver.openPortNumber(), 0);
+    driver.switchPort(1);  // fails: COM 3 is taken up again
+    EXPECT_EQ(driver.openPortNumber(), 3);
+    driver.closePort();
     driver.engine().probeTest();  // refused while no port is open
+    driver.switchPort(2);  // fails with nothing to go back to
+    EXPECT_EQ(driver.openPortNumber(), 0);
     driver.switchPort(3);
     EXPECT_EQ(driver.openPortNumber(), 3);
-    const std::vector<std::string> expected{"COM 3 is Opened", "Fail to open COM port", "No COM port has opened",
-                                            "Port switch to COM 3"};
+    const std::vector<std::string> expected{"COM 3 is Opened", "Fail to open COM port\nCOM 3 stays open.",
+                                            "No COM port has opened", "Fail to open COM port", "Port switch to COM 3"};
     EXPECT_EQ(shown, expected);
 
     driver.closePort();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
@@ -300,19 +301,49 @@ TEST_F(CORVViewTest, RowsArriveOneByOneDuringReads)
     EXPECT_EQ(view.cellText(0, kColStdTime), "2024-03-01 09:00:00");
 }
 
-TEST_F(CORVViewTest, ContextMenuOffersDisabledEditItems)
+TEST_F(CORVViewTest, CopyPutsTheSelectedRowsOnTheClipboardForASpreadsheet)
 {
-    Survey survey = MakeSurvey(1);
+    Survey survey = MakeSurvey(4, {2});
     CORVView view(survey);
+    show(view);
+    view.OnUpdate();
+
+    // The context menu: Copy works, Cut and Paste stay disabled.
     QMenu* menu = view.contextMenu();
     EXPECT_EQ(menu->title(), QStringLiteral("编辑"));
     QStringList texts;
     for (QAction* action : menu->actions()) {
         texts << action->text();
-        EXPECT_FALSE(action->isEnabled());
+        EXPECT_EQ(action->isEnabled(), action->text().startsWith(QLatin1String("Copy"))) << action->text().toStdString();
     }
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Cut(&T)\tCtrl+X"), QStringLiteral("Copy(&C)\tCtrl+C"),
                                   QStringLiteral("Paste(&P)\tCtrl+V")}));
+
+    // Rows 2 and 0, chosen in that order, come out in list order under the titles.
+    auto* selection = view.selectionModel();
+    selection->select(view.model()->index(2, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(view.model()->index(0, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QStringList titles, row0, row2;
+    for (int c = 0; c < kColumnCount; ++c) {
+        titles << view.model()->headerData(c, Qt::Horizontal).toString();
+        if (c == kColCheck) continue;
+        row0 << QString::fromStdString(view.cellText(0, c));
+        row2 << QString::fromStdString(view.cellText(2, c));
+    }
+    const QString expected = titles.join(u'\t') + u'\n' + QStringLiteral("0\t") + row0.join(u'\t') + u'\n' +
+                             QStringLiteral("1\t") + row2.join(u'\t') + u'\n';
+    EXPECT_EQ(row2[kColMd - 1], QStringLiteral("102.00"));
+
+    QGuiApplication::clipboard()->clear();
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+    // Nothing selected: the clipboard is left alone.
+    selection->clearSelection();
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
 }
 
 }  // namespace

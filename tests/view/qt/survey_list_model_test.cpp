@@ -120,6 +120,14 @@ TEST(SurveyListModel, TypedDepthStaysAsTypedAndSetsTheRowsRecord)
     EXPECT_EQ(edited.count(), 4);
     EXPECT_EQ(edited.last().at(0).value<std::size_t>(), 1u);
 
+    // A depth a float cannot keep is refused: cell and record stay as they were.
+    for (const char* typed : {"1e300", "1e39", "inf", "-nan"}) {
+        EXPECT_FALSE(model.setData(model.index(1, kColMd), QString::fromUtf8(typed), Qt::EditRole)) << typed;
+        EXPECT_EQ(model.cellText(1, kColMd), "") << typed;
+        EXPECT_EQ(survey.records[1].md, 0.0f) << typed;
+    }
+    EXPECT_EQ(edited.count(), 4);
+
     // An unticked row takes no depth.
     model.rebuild({});
     EXPECT_FALSE(model.setData(model.index(0, kColMd), QStringLiteral("9"), Qt::EditRole));

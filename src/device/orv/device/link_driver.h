@@ -43,7 +43,8 @@ public:
     // open port, or 1.
     int findComPort();
     // The PORT command after its dialog: nothing when n is the open port; otherwise the
-    // port is closed and COM n opened ("Port switch to COM %d" / "Fail to open COM port").
+    // port is closed and COM n opened ("Port switch to COM %d"). When COM n does not open
+    // ("Fail to open COM port"), the port that was open is opened again.
     void switchPort(int n);
 
     // A timer the engine has running (for tests and the command-line tool).

@@ -179,7 +179,8 @@ public:
 
     // Before searching for a port: clears the three flags and empties the receive buffer.
     void resetForPortSearch();
-    // The line went down: a read in progress ends (LineLost) without a message of its own.
+    // The line went down: a read in progress ends (LineLost) without a message of its own, and
+    // nothing else waits for the devices (no time-out follows; clearing and real-time polling stop).
     void onLineLost();
 
     // The single write path: "Program ready" and the bytes when a port is open, else

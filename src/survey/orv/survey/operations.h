@@ -2,6 +2,8 @@
 // Operations on the survey data that the commands of the program run.
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "orv/survey/records.h"
@@ -33,5 +35,12 @@ void ApplyAutoSelection(std::vector<SurveyRecord>& records);
 void SelectAll(std::vector<SurveyRecord>& records);
 void SelectNone(std::vector<SurveyRecord>& records);
 void ReverseSelection(std::vector<SurveyRecord>& records);
+
+// Runs `edit` on a copy of the records and keeps the result only when every value it
+// changes (MD, the angles, GT, MT) is still a finite number: a depth or compensation too
+// large for a float never reaches the survey. Returns the index of the first record the
+// edit would have spoiled (the records are then untouched), or none when it was kept.
+std::optional<std::size_t> EditKeepingFinite(std::vector<SurveyRecord>& records,
+                                             const std::function<void(std::vector<SurveyRecord>&)>& edit);
 
 }  // namespace orv

@@ -1,8 +1,11 @@
 #pragma once
-// "Realtime Data": the probe's live reading in large type. It has no buttons; however it
-// ends (Enter, Escape, close box) it emits closed(), so whoever polls the probe stops.
+// "Realtime Data": the probe's live reading in large type, made smaller only as far as the
+// screen needs. It has no buttons; however it ends (Enter, Escape, close box) it emits
+// closed(), so whoever polls the probe stops.
 
 #include <QLineEdit>
+
+class QGridLayout;
 #include <array>
 
 #include "orv/device/buttonless_dialog.h"
@@ -26,6 +29,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Sets the type size and the sizes that follow from it; true when the dialog then fits
+    // the screen it is on (with room for its frame).
+    bool applyTypeSize(int points);
+
+    QGridLayout* m_grid;
     orv::SensorSample m_sample;
     std::array<QLineEdit*, 8> m_fields{};
 };

@@ -58,8 +58,12 @@ public:
     SurveyListModel* listModel() const { return m_model; }
     // Where a row's check box is drawn, in viewport coordinates (empty when not visible).
     QRect checkBoxRect(int row) const;
-    // The context menu "编辑" with its three (disabled) items.
+    // The context menu "编辑": Copy, with Cut and Paste disabled.
     QMenu* contextMenu() const { return m_contextMenu; }
+
+    // The selected rows as the list shows them, for a spreadsheet: the column titles, then
+    // one line per row in list order, cells separated by tabs (the check box as 1 or 0).
+    QString SelectedRowsText() const;
 
 public slots:
     void OnSelAll();
@@ -73,6 +77,8 @@ public slots:
     void ShowAutoSelection();
     // Ends an open depth edit: the typed text stays in its cell and sets its record's depth.
     void CommitCellEdit();
+    // Puts SelectedRowsText() on the clipboard (nothing when no row is selected).
+    void OnEditCopy();
 
 signals:
     // A click, an edit or a command changed records.
