@@ -168,6 +168,11 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     m_panes = new StatusPanes(statusBar());
     connectLink();
     m_view->OnInitialUpdate();
+    // The file's name and size first; what else is opened with the survey adds to it.
+    connect(&m_doc, &CORVDoc::documentOpened, this, [this](const QString& path) {
+        SetStatusText(QStringLiteral("%1: %2 records").arg(QFileInfo(path).fileName()).arg(m_doc.survey().records.size()));
+        SetProgress(0);
+    });
     new WellCommands(*this);  // owned by the frame
     new GeomagCommands(*this);
     // The whole window on a small screen too, status bar included.
@@ -529,9 +534,6 @@ bool CMainFrame::OpenSurveyFile(const QString& path)
         replaced = true;
         m_recentFiles.add(path);
         updateRecentFileMenu();
-        const QString name = QFileInfo(path).fileName();
-        SetStatusText(QStringLiteral("%1: %2 records").arg(name).arg(m_doc.survey().records.size()));
-        SetProgress(0);
     }
     // The list is rebuilt whatever the outcome.
     afterDocumentChanged();

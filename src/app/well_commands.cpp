@@ -18,6 +18,7 @@
 #include "orv/survey/file_io.h"
 #include "orv/view/corv_view.h"
 #include "print_commands.h"
+#include "status_panes.h"
 #include "orv/view/survey_list_model.h"
 #include "orv/well/well_tables.h"
 #include "well_path_wnd.h"
@@ -243,6 +244,12 @@ bool WellCommands::ExportCsv(const QString& path)
     return true;
 }
 
+// Adds a note to the status text the opening of the survey left there.
+void WellCommands::addToStatus(const QString& note)
+{
+    m_frame.SetStatusText(QStringLiteral("%1; %2").arg(m_frame.statusPanes().statusText(), note));
+}
+
 void WellCommands::onDocumentOpened(const QString& surveyPath)
 {
     const auto file = orv::well::WellParametersPathFor(ToPath(surveyPath));
@@ -252,11 +259,11 @@ void WellCommands::onDocumentOpened(const QString& surveyPath)
         // used, but the declination typed in Rig Information stays, as it always has.
         params = orv::well::WellParameters{};
         params.declination = m_frame.wellInputDlg().m_declination;
-        m_frame.SetStatusText(std::filesystem::exists(file)
-                                  ? QStringLiteral("%1; well parameters set to defaults").arg(ToQString(error->message()))
-                                  : QStringLiteral("No well parameters beside the survey; defaults used"));
+        addToStatus(std::filesystem::exists(file)
+                        ? QStringLiteral("%1; well parameters set to defaults").arg(ToQString(error->message()))
+                        : QStringLiteral("no well parameters beside the survey, defaults used"));
     } else {
-        m_frame.SetStatusText(QStringLiteral("Well parameters read from %1").arg(QString::fromStdU16String(file.filename().u16string())));
+        addToStatus(QStringLiteral("well parameters read from %1").arg(QString::fromStdU16String(file.filename().u16string())));
     }
     setParameters(params);
     Recompute();

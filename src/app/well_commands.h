@@ -80,6 +80,7 @@ public:
 private:
     void scheduleRecompute();
     void onDocumentOpened(const QString& surveyPath);
+    void addToStatus(const QString& note);
     void onDocumentSaved(const QString& surveyPath);
     void tell(const QString& text, const QString& caption);
 

@@ -80,7 +80,8 @@ TEST_F(FileCommandsTest, OpenedFileFillsTheListWithItsCellTexts)
     EXPECT_EQ(App().recentFiles().files().front(), QFileInfo(path).absoluteFilePath());
     EXPECT_TRUE(messages->isEmpty());
     // The status tells which survey is open, whatever it said before.
-    EXPECT_EQ(frame->statusPanes().statusText(), QStringLiteral("well.DVM: 3 records"));
+    EXPECT_TRUE(frame->statusPanes().statusText().startsWith(QStringLiteral("well.DVM: 3 records; ")))
+        << frame->statusPanes().statusText().toStdString();
     EXPECT_EQ(frame->statusPanes().progress(), 0);
 
     // SAVE proposes the survey's own file, and the status says where it went.

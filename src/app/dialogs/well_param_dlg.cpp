@@ -22,7 +22,7 @@ bool IsOptional(CWellParamDlg::Field f) { return f == CWellParamDlg::kRefField |
 CWellParamDlg::CWellParamDlg(QWidget* parent) : QDialog(parent), m_unit(new QComboBox)
 {
     setWindowTitle(QStringLiteral("Well Path Parameters"));
-    for (auto& f : m_fields) f = new NumberField;
+    for (auto& f : m_fields) f = new NumberField(orv::StoredType::Double);
     m_unit->addItem(QStringLiteral("m"));
     m_unit->addItem(QStringLiteral("ft"));
 
