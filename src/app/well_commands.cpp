@@ -209,7 +209,11 @@ void WellCommands::OnWellPath()
 
 void WellCommands::OnWellParam()
 {
+    const orv::well::WellParameters before = parameters();
     if (m_paramDlg->exec() != QDialog::Accepted) return;
+    // The parameters are written with the survey, so a change is one the survey must be
+    // saved for (and asked about at closing).
+    if (parameters() != before) m_frame.document().SetModifiedFlag(true);
     Recompute();
 }
 

@@ -64,8 +64,10 @@ TEST_F(FrameTest, GeomagComputeShowsTheFieldAndUseFillsTheDeclination)
         d->computeButton()->click();
         d->useButton()->click();
     });
+    ASSERT_FALSE(doc.isModified());
     Commands(*frame).OnGeomagReference();
     ASSERT_TRUE(*seen);
+    EXPECT_TRUE(doc.isModified());  // what Use filled in is saved with the survey
     EXPECT_TRUE(refusedLatitude);
     EXPECT_TRUE(refusedNumber);
     EXPECT_TRUE(refusedDate);

@@ -178,6 +178,27 @@ TEST_F(WellCommandsTest, ParameterDialogTakesOnlyValidValues)
     EXPECT_EQ(dlg.m_params.depthUnit, orv::well::DepthUnit::Feet);
 }
 
+TEST_F(WellCommandsTest, ChangedParametersAreChangesToSave)
+{
+    ASSERT_TRUE(frame->OpenSurveyFile(writeSurvey(QStringLiteral("m.DVM"))));
+    ASSERT_FALSE(doc.isModified());
+    const std::function<void(CWellParamDlg*)> answers[] = {
+        [](CWellParamDlg* d) { d->reject(); },
+        [](CWellParamDlg* d) { d->accept(); },  // YES with nothing changed
+        [](CWellParamDlg* d) {
+            d->field(CWellParamDlg::kTieTvd)->setText(QStringLiteral("12.5"));
+            d->accept();
+        },
+    };
+    const bool modifiedAfter[] = {false, false, true};
+    for (int i = 0; i < 3; ++i) {
+        auto seen = HandleNextModal<CWellParamDlg>(answers[i]);
+        well->OnWellParam();
+        ASSERT_TRUE(*seen) << i;
+        EXPECT_EQ(doc.isModified(), modifiedAfter[i]) << i;
+    }
+}
+
 TEST_F(WellCommandsTest, CsvExportWritesThePathOrSaysWhyNot)
 {
     const QString wrong = dir.filePath(QStringLiteral("path.txt"));
