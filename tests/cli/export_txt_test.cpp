@@ -147,6 +147,7 @@ TEST_F(ExportTxtCli, SettingsFromTheFileHereOrNamedOrDamaged)
     r = Cli({"export-txt", "in.DVM", "-o", "c.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no quantity is chosen"), std::string::npos) << r.err;
     EXPECT_EQ(Slurp(dir / "c.txt"), "\r\n\r\n\r\n\r\n");
 
     // A damaged or missing file named with --settings writes nothing.
@@ -167,6 +168,9 @@ TEST_F(ExportTxtCli, RefusalsWriteNothing)
     } cases[] = {
         {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", "No.,Azimuth"}, 2, "unknown quantity \"Azimuth\""},
         {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", "md"}, 2, "unknown quantity \"md\""},
+        {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", "MagAZI"}, 2,
+         "unknown quantity \"MagAZI\" (the names: No., Rel Time, MD, INC, MagAzi, GTF,"},
+        {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", " "}, 2, "--fields names no quantity"},
         {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", "MD,MD"}, 2, "given twice"},
         {{"export-txt", "in.DVM", "-o", "x.Txt"}, 2, "x.Txt: the export file name must end in .txt or .TXT"},
         {{"export-txt", "in.DVM", "-o", "x.txt", "--declination", "nan"}, 2, "--declination"},
