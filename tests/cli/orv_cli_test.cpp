@@ -476,6 +476,8 @@ TEST_F(CliTest, ReportWithWellPathPagesOrNone)
     const std::string pdf = Path("r.pdf").string();
     Result r = Run({"report", file, "-o", pdf, "--well-path"});
     ASSERT_EQ(r.status, 0) << r.err;
+    // As orv-cli path says it.
+    EXPECT_NE(r.err.find("orv-cli: warning: 1 of 3 stations have no depth (MD 0)\n"), std::string::npos) << r.err;
     Result info;
     {
         FILE* pipe = popen(("pdfinfo '" + pdf + "'").c_str(), "r");
