@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include "export_test_support.h"
 
@@ -132,7 +134,10 @@ TEST(TextExport, FileNameRules)
         EXPECT_FALSE(HasTextExportExtension(bad)) << bad;
     EXPECT_EQ(LowerCaseFileName("Survey1.TXT"), fs::path("survey1.txt"));
     EXPECT_EQ(LowerCaseFileName("/Data/Wells/Survey1.TXT"), fs::path("/Data/Wells/survey1.txt"));
-    EXPECT_EQ(LowerCaseFileName("/Data/Ä-Well.TXT"), fs::path("/Data/Ä-well.txt"));
+    // Names outside ASCII, also outside any single-byte code page, are kept.
+    EXPECT_EQ(LowerCaseFileName(fs::path(u8"/Data/Ä-Well.TXT")), fs::path(u8"/Data/Ä-well.txt"));
+    EXPECT_EQ(LowerCaseFileName(fs::path(u8"/Data/井/Well-井.TXT")), fs::path(u8"/Data/井/well-井.txt"));
+    EXPECT_TRUE(HasTextExportExtension(fs::path(u8"井-1.TXT")));
 }
 
 using TextExportFile = testing::ScratchFolder;
@@ -164,6 +169,7 @@ TEST_F(TextExportFile, WritesReplacesAndReportsFailures)
     EXPECT_EQ(ReadText(target), ExportText(list, f, 0.0f));
 }
 
+#ifndef _WIN32  // the file size limit that stands in for a full disk is POSIX's
 TEST_F(TextExportFile, FullDiskLeavesTheOldFile)
 {
     // A file size limit makes every write past it fail as a full disk does.
@@ -184,6 +190,7 @@ TEST_F(TextExportFile, FullDiskLeavesTheOldFile)
     EXPECT_EQ(ReadText(target), "old");
     EXPECT_EQ(FileCount(), 1u);
 }
+#endif
 
 }  // namespace
 }  // namespace orv::exports
