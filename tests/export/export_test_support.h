@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,9 +40,12 @@ class ScratchFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/orv-export-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        dir = name;
+        std::random_device random;
+        for (int attempt = 0; attempt < 16 && dir.empty(); ++attempt) {
+            const auto name = std::filesystem::temp_directory_path() / ("orv-export-" + std::to_string(random()));
+            if (std::filesystem::create_directory(name)) dir = name;
+        }
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
