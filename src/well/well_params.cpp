@@ -282,7 +282,7 @@ std::optional<Error> LoadWellParameters(const std::filesystem::path& path, WellP
         return file.ioError() ? *file.ioError()
                               : Damaged(PathText(path.filename()) + " is not a well-parameter file");
     if (auto error = ParseWellParameters(text, out))
-        return Error(error->kind(), path.filename().string() + ": " + error->message());
+        return Error(error->kind(), PathText(path.filename()) + ": " + error->message());
     return std::nullopt;
 }
 
