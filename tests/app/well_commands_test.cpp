@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTableView>
 
+#include <cmath>
 #include <fstream>
 
 #include "app_fixture.h"
@@ -181,6 +182,10 @@ TEST_F(WellCommandsTest, ParameterDialogTakesOnlyValidValues)
 TEST_F(WellCommandsTest, ChangedParametersAreChangesToSave)
 {
     ASSERT_TRUE(frame->OpenSurveyFile(writeSurvey(QStringLiteral("m.DVM"))));
+    // A reference as the geomagnetic model gives it, with more digits than a field shows.
+    orv::well::WellParameters exact = well->parameters();
+    exact.qc.referenceField = std::nextafter(48836.25, 1e9);
+    well->setParameters(exact);
     ASSERT_FALSE(doc.isModified());
     const std::function<void(CWellParamDlg*)> answers[] = {
         [](CWellParamDlg* d) { d->reject(); },
@@ -197,6 +202,7 @@ TEST_F(WellCommandsTest, ChangedParametersAreChangesToSave)
         ASSERT_TRUE(*seen) << i;
         EXPECT_EQ(doc.isModified(), modifiedAfter[i]) << i;
     }
+    EXPECT_EQ(well->parameters().qc.referenceField, exact.qc.referenceField);  // never edited
 }
 
 TEST_F(WellCommandsTest, CsvExportWritesThePathOrSaysWhyNot)
