@@ -38,10 +38,16 @@ QMenu* DataMenu(CMainFrame& frame)
     return nullptr;
 }
 
+// A name typed without an extension gets ".csv", as the other exports add theirs.
 QString DefaultCsvChooser(QWidget* parent)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Export Well Path"), QString(),
-                                        QStringLiteral("CSV (*.csv)"));
+    QFileDialog dialog(parent, QStringLiteral("Export Well Path"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QTableView>
@@ -224,6 +225,20 @@ TEST_F(WellCommandsTest, CsvExportWritesThePathOrSaysWhyNot)
     const int shown = messages->size();
     EXPECT_FALSE(well->ExportCsv(dir.filePath(QStringLiteral("no/such/folder/p.csv"))));
     EXPECT_EQ(messages->size(), shown + 1);
+}
+
+TEST_F(WellCommandsTest, CsvFileChosenWithoutExtensionGetsIt)
+{
+    ASSERT_TRUE(frame->OpenSurveyFile(writeSurvey(QStringLiteral("x.DVM"))));
+    const QString typed = dir.filePath(QStringLiteral("plan"));
+    auto seen = HandleNextModal<QFileDialog>([&](QFileDialog* d) {
+        d->selectFile(typed);
+        static_cast<QDialog*>(d)->accept();  // as the Save button does
+    });
+    well->OnExportCsv();
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ(readText(typed + QStringLiteral(".csv")), orv::well::WellPathTable(well->path()));
+    EXPECT_FALSE(QFile::exists(typed));
 }
 
 TEST_F(WellCommandsTest, ReportEndsWithTheWellPathOnlyWhenAsked)
