@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include "command_ids.h"
+#include "corv_doc.h"
 #include "dialogs/geomag_dlg.h"
 #include "dialogs/well_input_dlg.h"
 #include "main_frame.h"
@@ -40,6 +41,8 @@ void GeomagCommands::OnGeomagReference()
     if (m_dialog->exec() != QDialog::Accepted || !m_dialog->result()) return;
 
     const orv::MagneticField& field = *m_dialog->result();
+    // What Use fills in is kept with the survey: the survey now has changes to save.
+    m_frame.document().SetModifiedFlag(true);
     if (!well) {
         m_frame.wellInputDlg().m_declination = static_cast<float>(field.declination);
         return;

@@ -39,10 +39,16 @@ QMenu* DataMenu(CMainFrame& frame)
     return nullptr;
 }
 
+// A name typed without an extension gets ".csv", as the other exports add theirs.
 QString DefaultCsvChooser(QWidget* parent)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Export Well Path"), QString(),
-                                        QStringLiteral("CSV (*.csv)"));
+    QFileDialog dialog(parent, QStringLiteral("Export Well Path"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
 }
 
 }  // namespace
@@ -210,7 +216,11 @@ void WellCommands::OnWellPath()
 
 void WellCommands::OnWellParam()
 {
+    const orv::well::WellParameters before = parameters();
     if (m_paramDlg->exec() != QDialog::Accepted) return;
+    // The parameters are written with the survey, so a change is one the survey must be
+    // saved for (and asked about at closing).
+    if (parameters() != before) m_frame.document().SetModifiedFlag(true);
     Recompute();
 }
 

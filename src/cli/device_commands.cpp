@@ -261,7 +261,8 @@ public:
         if (m_driver->openPortNumber() == 0)
             throw CommandError(ports.empty() ? "No available COM port"
                                              : "Fail to open COM port: " + ports.front());
-        if (StdoutIsTerminal())
+        // A port found by the search is always named: what follows may be its silence.
+        if (StdoutIsTerminal() || ports.empty())
             m_log("COM " + std::to_string(m_driver->openPortNumber()) + " is Opened (" +
                   m_driver->port().path().toStdString() + ")");
     }

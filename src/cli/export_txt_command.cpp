@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arguments.h"
 #include "command.h"
+#include "orv/export/quantities.h"
 #include "orv/export/text_export.h"
 #include "orv/survey/file_io.h"
 #include "orv/survey/survey_file.h"
@@ -15,9 +17,18 @@
 namespace orv::cli {
 namespace {
 
+// "No., Rel Time, MD, ...": the names --fields takes, as the operator must type them.
+std::string CatalogueText()
+{
+    std::string text;
+    for (const std::string_view name : exports::QuantityNames()) text += (text.empty() ? "" : ", ") + std::string(name);
+    return text;
+}
+
 // "No.,Rel Time,MD": catalogue names separated by commas, blanks around a name ignored.
 exports::ExportFormat FormatOfFields(const std::string& list)
 {
+    if (list.find_first_not_of(' ') == std::string::npos) throw UsageError("--fields names no quantity");
     exports::ExportFormat format;
     std::size_t start = 0;
     while (start <= list.size() && !list.empty()) {
@@ -27,7 +38,7 @@ exports::ExportFormat FormatOfFields(const std::string& list)
         name.erase(0, name.find_first_not_of(' '));
         name.erase(name.find_last_not_of(' ') + 1);
         const int id = exports::IdOfName(name);
-        if (id < 0) throw UsageError("--fields: unknown quantity \"" + name + "\"");
+        if (id < 0) throw UsageError("--fields: unknown quantity \"" + name + "\" (the names: " + CatalogueText() + ")");
         for (const std::int32_t chosen : format.chosen())
             if (chosen == id) throw UsageError("--fields: \"" + name + "\" is given twice");
         format.chosenIds[format.chosenCount++] = id;
@@ -100,6 +111,8 @@ int RunExportTxt(const std::vector<std::string>& args)
         throw CommandError(error->kind() == ErrorKind::Io ? error->message() : in + ": " + error->message());
     const exports::RebuiltListRows list(survey, state);
     if (auto error = exports::WriteTextExport(PathFromUtf8(outPath), list, format, declination)) throw CommandError(error->message());
+    if (format.chosenCount == 0)
+        std::fprintf(stderr, "orv-cli: warning: no quantity is chosen (--fields or the settings file), so every line is empty\n");
     std::fprintf(stderr, "orv-cli: %zu rows exported to %s\n", exports::TickedRows(list).size(), outPath.c_str());
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +135,10 @@ int RunReport(const std::vector<std::string>& args)
     if (wellPath) {
         if (auto error = print::MakeWellReportData(survey, WellParametersBeside(file), wellPages))
             throw CommandError(file + ": " + error->message());
+        const auto& path = wellPages.plot.path;
+        WarnOfStationsWithoutDepth(
+            static_cast<std::size_t>(std::count_if(path.begin(), path.end(), [](const auto& p) { return p.md == 0; })),
+            path.size());
     }
 
     int argc = 1;

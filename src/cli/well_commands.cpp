@@ -107,9 +107,7 @@ int RunPath(const std::vector<std::string>& args)
     CheckParameters(params);
 
     const auto stations = StationsOrFail(survey, params.declination, file);
-    if (const std::size_t undepthed = well::StationsWithoutDepth(stations))
-        std::fprintf(stderr, "orv-cli: warning: %zu of %zu stations have no depth (MD 0)\n", undepthed,
-                     stations.size());
+    WarnOfStationsWithoutDepth(well::StationsWithoutDepth(stations), stations.size());
     std::vector<well::PathPoint> path;
     if (auto error = well::ComputeWellPath(stations, params, path)) throw CommandError(file + ": " + error->message());
     BufferedOutput out;
@@ -186,6 +184,12 @@ well::WellParameters WellParametersBeside(const std::string& surveyPath)
     if (auto error = well::LoadWellParameters(path, params); error && std::filesystem::exists(path))
         std::fprintf(stderr, "orv-cli: warning: %s; the defaults are used\n", error->message().c_str());
     return params;
+}
+
+void WarnOfStationsWithoutDepth(std::size_t undepthed, std::size_t stations)
+{
+    if (undepthed > 0)
+        std::fprintf(stderr, "orv-cli: warning: %zu of %zu stations have no depth (MD 0)\n", undepthed, stations);
 }
 
 std::span<const Command> WellCommands() { return kWellCommands; }

@@ -1,6 +1,7 @@
 #pragma once
 // The well parameters beside a survey file, as every orv-cli command reads them.
 
+#include <cstddef>
 #include <string>
 
 #include "orv/well/well_params.h"
@@ -10,5 +11,9 @@ namespace orv::cli {
 // FILE.well.json beside FILE.DVM; the defaults when there is none, and the defaults with
 // a warning on stderr when it is damaged.
 well::WellParameters WellParametersBeside(const std::string& surveyPath);
+
+// Warns on stderr when some of the stations have no depth (MD 0): their path is drawn at
+// the tie-on.
+void WarnOfStationsWithoutDepth(std::size_t undepthed, std::size_t stations);
 
 }  // namespace orv::cli

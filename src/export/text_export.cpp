@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "orv/survey/file_io.h"
 
@@ -126,22 +128,26 @@ std::optional<Error> WriteTextExport(const std::filesystem::path& path, const Li
     return ReplaceFileContents(path, std::span<const std::uint8_t>(bytes, text.size()));
 }
 
+// The names are taken as UTF-16, never through the system's narrow code page, so a name
+// outside ASCII stays as it is on every system.
 bool HasTextExportExtension(const std::filesystem::path& path)
 {
-    const std::string name = PathText(path.filename());
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string_view extension = std::string_view(name).substr(dot + 1);
-    return extension == "txt" || extension == "TXT";
+    const std::u16string name = path.filename().u16string();
+    const std::size_t dot = name.rfind(u'.');
+    if (dot == std::u16string::npos) return false;
+    const std::u16string_view extension = std::u16string_view(name).substr(dot + 1);
+    return extension == u"txt" || extension == u"TXT";
 }
 
 std::filesystem::path LowerCaseFileName(const std::filesystem::path& path)
 {
-    // Only A-Z are lowered, on the system's own characters: any other letter stays as it is.
-    auto name = path.filename().native();
-    for (auto& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<std::filesystem::path::value_type>(c - 'A' + 'a');
-    return path.has_filename() ? path.parent_path() / name : path;
+    if (!path.has_filename()) return path;
+    std::u16string name = path.filename().u16string();
+    for (char16_t& c : name)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    std::filesystem::path result = path;
+    result.replace_filename(std::filesystem::path(name));
+    return result;
 }
 
 }  // namespace orv::exports

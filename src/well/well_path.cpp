@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -37,6 +38,13 @@ double RatioFactor(double dogleg)
 
 // Whole turns away, and never -0.
 double Direction(double degrees) { return NormalizeAngle(degrees) + 0.0; }
+
+std::string DepthText(double md)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.2f", md);
+    return text;
+}
 
 }  // namespace
 
@@ -98,6 +106,13 @@ std::optional<Error> ComputeWellPath(const std::vector<Station>& stations, const
     double tvd = params.tieOn.tvd, north = params.tieOn.north, east = params.tieOn.east;
     for (const Station& s : stations) {
         const double course = s.md - md;
+        // A path runs down from the tie-on: a station above it (or above the station before
+        // it) would be joined backwards and the path would pass that depth twice.
+        if (course < 0)
+            return Error(ErrorKind::InvalidArgument,
+                         "Record " + std::to_string(s.recordIndex + 1) + " (MD " + DepthText(s.md) + ") lies above " +
+                             (path.empty() ? "the tie-on (MD " : "the station before it (MD ") + DepthText(md) +
+                             "); no well path.");
         PathPoint p;
         p.recordIndex = s.recordIndex;
         p.md = s.md;

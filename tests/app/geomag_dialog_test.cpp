@@ -64,13 +64,15 @@ TEST_F(FrameTest, GeomagComputeShowsTheFieldAndUseFillsTheDeclination)
         d->computeButton()->click();
         d->useButton()->click();
     });
+    ASSERT_FALSE(doc.isModified());
     Commands(*frame).OnGeomagReference();
     ASSERT_TRUE(*seen);
+    EXPECT_TRUE(doc.isModified());  // what Use filled in is saved with the survey
     EXPECT_TRUE(refusedLatitude);
     EXPECT_TRUE(refusedNumber);
     EXPECT_TRUE(refusedDate);
     EXPECT_FALSE(useOfferedAfterEdit);
-    EXPECT_TRUE(shown.contains(QStringLiteral("Declination: 1.28°"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Declination: 1.28° E\n"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Dip: 83.21°"))) << shown.toStdString();
     EXPECT_NEAR(frame->wellInputDlg().m_declination, 1.2815, 1e-4);
     const orv::well::WellParameters params = frame->findChild<WellCommands*>()->parameters();

@@ -3,10 +3,12 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QTableView>
 
+#include <cmath>
 #include <fstream>
 
 #include "app_fixture.h"
@@ -178,6 +180,32 @@ TEST_F(WellCommandsTest, ParameterDialogTakesOnlyValidValues)
     EXPECT_EQ(dlg.m_params.depthUnit, orv::well::DepthUnit::Feet);
 }
 
+TEST_F(WellCommandsTest, ChangedParametersAreChangesToSave)
+{
+    ASSERT_TRUE(frame->OpenSurveyFile(writeSurvey(QStringLiteral("m.DVM"))));
+    // A reference as the geomagnetic model gives it, with more digits than a field shows.
+    orv::well::WellParameters exact = well->parameters();
+    exact.qc.referenceField = std::nextafter(48836.25, 1e9);
+    well->setParameters(exact);
+    ASSERT_FALSE(doc.isModified());
+    const std::function<void(CWellParamDlg*)> answers[] = {
+        [](CWellParamDlg* d) { d->reject(); },
+        [](CWellParamDlg* d) { d->accept(); },  // YES with nothing changed
+        [](CWellParamDlg* d) {
+            d->field(CWellParamDlg::kTieTvd)->setText(QStringLiteral("12.5"));
+            d->accept();
+        },
+    };
+    const bool modifiedAfter[] = {false, false, true};
+    for (int i = 0; i < 3; ++i) {
+        auto seen = HandleNextModal<CWellParamDlg>(answers[i]);
+        well->OnWellParam();
+        ASSERT_TRUE(*seen) << i;
+        EXPECT_EQ(doc.isModified(), modifiedAfter[i]) << i;
+    }
+    EXPECT_EQ(well->parameters().qc.referenceField, exact.qc.referenceField);  // never edited
+}
+
 TEST_F(WellCommandsTest, CsvExportWritesThePathOrSaysWhyNot)
 {
     const QString wrong = dir.filePath(QStringLiteral("path.txt"));
@@ -197,6 +225,20 @@ TEST_F(WellCommandsTest, CsvExportWritesThePathOrSaysWhyNot)
     const int shown = messages->size();
     EXPECT_FALSE(well->ExportCsv(dir.filePath(QStringLiteral("no/such/folder/p.csv"))));
     EXPECT_EQ(messages->size(), shown + 1);
+}
+
+TEST_F(WellCommandsTest, CsvFileChosenWithoutExtensionGetsIt)
+{
+    ASSERT_TRUE(frame->OpenSurveyFile(writeSurvey(QStringLiteral("x.DVM"))));
+    const QString typed = dir.filePath(QStringLiteral("plan"));
+    auto seen = HandleNextModal<QFileDialog>([&](QFileDialog* d) {
+        d->selectFile(typed);
+        static_cast<QDialog*>(d)->accept();  // as the Save button does
+    });
+    well->OnExportCsv();
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ(readText(typed + QStringLiteral(".csv")), orv::well::WellPathTable(well->path()));
+    EXPECT_FALSE(QFile::exists(typed));
 }
 
 TEST_F(WellCommandsTest, ReportEndsWithTheWellPathOnlyWhenAsked)

@@ -1,10 +1,6 @@
 // orv-cli export-txt as a program: the bytes it writes, where its settings come from, and
 // what it refuses.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,26 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
 #include "orv/export/text_export.h"
 #include "orv/survey/survey_file.h"
-
-extern char** environ;
 
 namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int status = -1;
-    std::string err;
-};
-
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using CliRun = cli::testing::CliResult;
+using cli::testing::SlurpFile;
 
 class ExportTxtCli : public ::testing::Test {
 protected:
@@ -58,31 +45,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs orv-cli in the scratch folder; stderr is kept, stdout must stay empty.
-    CliRun Cli(std::vector<std::string> args) const
+    // Runs orv-cli in the scratch folder; stdout must stay empty.
+    CliRun Cli(const std::vector<std::string>& args) const
     {
-        args.insert(args.begin(), ORV_CLI_PATH);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string errPath = (dir / "stderr").string(), outPath = (dir / "stdout").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        CliRun run;
-        if (posix_spawn(&pid, ORV_CLI_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        run.err = Slurp(errPath);
-        EXPECT_EQ(Slurp(outPath), "");
-        fs::remove(errPath);
-        fs::remove(outPath);
+        CliRun run = cli::testing::RunOrvCli(args, dir, {.workingDir = dir});
+        EXPECT_EQ(run.out, "");
         return run;
     }
 
@@ -108,7 +75,7 @@ TEST_F(ExportTxtCli, FieldsDisplayStatesAndDeclinationGiveTheCoreBytes)
 {
     CliRun r = Cli({"export-txt", "in.DVM", "-o", "Out.TXT", "--fields", "No., Rel Time ,MD,INC,MagAzi,Std Time"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Slurp(dir / "Out.TXT"),  // the exact path, not lower-cased
+    EXPECT_EQ(SlurpFile(dir / "Out.TXT"),  // the exact path, not lower-cased
               "No.  Rel Time  MD     INC    MagAzi  Std Time  \r\n"
               "   1  00:05:00  1234.50  12.34   123.4   2024-03-01 10:20:30   \r\n"
               "   2  00:06:00  1236.50  12.34   123.4   2024-03-01 10:20:32   \r\n"
@@ -121,7 +88,7 @@ TEST_F(ExportTxtCli, FieldsDisplayStatesAndDeclinationGiveTheCoreBytes)
              "No.,Rel Time,MD,INC,MagAzi,GTF,MTF,DIP,GT,MT,TEMP,Voltage,Std Time,TrueAzi,Declination,Mag Field,"
              "Gx,Gy,Gz,Mx,My,Mz"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string text = Slurp(dir / "all.txt");
+    const std::string text = SlurpFile(dir / "all.txt");
     EXPECT_EQ(text, Expected(all, {false, true}, -3.5f));
     EXPECT_EQ(text.substr(0, 41), "   1 ,00:06:30 ,1237.50 ,12.34  ,0.0    ,");
     EXPECT_NE(text.find(",356.50 ,-3.5  ,"), std::string::npos) << text;  // 0.0 - 3.5, normalised
@@ -133,21 +100,22 @@ TEST_F(ExportTxtCli, SettingsFromTheFileHereOrNamedOrDamaged)
     ASSERT_FALSE(exports::SaveExportFormat(dir / exports::kExportFormatFileName, saved));
     CliRun r = Cli({"export-txt", "in.DVM", "-o", "a.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Slurp(dir / "a.txt"), Expected(saved, {}, 0.0f));
+    EXPECT_EQ(SlurpFile(dir / "a.txt"), Expected(saved, {}, 0.0f));
 
     // --comma and --no-title override the settings; --settings names another file.
     const auto other = Format({exports::kQtyInc});
     ASSERT_FALSE(exports::SaveExportFormat(dir / "other.bin", other));
     r = Cli({"export-txt", "in.DVM", "-o", "b.txt", "--settings", "other.bin", "--no-title", "--comma"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Slurp(dir / "b.txt"), Expected(Format({exports::kQtyInc}, false, false), {}, 0.0f));
+    EXPECT_EQ(SlurpFile(dir / "b.txt"), Expected(Format({exports::kQtyInc}, false, false), {}, 0.0f));
 
     // A damaged file here gives the defaults (title on, nothing chosen) with a warning.
     std::ofstream(dir / exports::kExportFormatFileName, std::ios::binary | std::ios::trunc) << "short";
     r = Cli({"export-txt", "in.DVM", "-o", "c.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
-    EXPECT_EQ(Slurp(dir / "c.txt"), "\r\n\r\n\r\n\r\n");
+    EXPECT_NE(r.err.find("no quantity is chosen"), std::string::npos) << r.err;
+    EXPECT_EQ(SlurpFile(dir / "c.txt"), "\r\n\r\n\r\n\r\n");
 
     // A damaged or missing file named with --settings writes nothing.
     for (const char* named : {"ExpFmt.ini", "missing.ini"}) {
@@ -167,6 +135,9 @@ TEST_F(ExportTxtCli, RefusalsWriteNothing)
     } cases[] = {
         {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", "No.,Azimuth"}, 2, "unknown quantity \"Azimuth\""},
         {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", "md"}, 2, "unknown quantity \"md\""},
+        {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", "MagAZI"}, 2,
+         "unknown quantity \"MagAZI\" (the names: No., Rel Time, MD, INC, MagAzi, GTF,"},
+        {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", " "}, 2, "--fields names no quantity"},
         {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", "MD,MD"}, 2, "given twice"},
         {{"export-txt", "in.DVM", "-o", "x.Txt"}, 2, "x.Txt: the export file name must end in .txt or .TXT"},
         {{"export-txt", "in.DVM", "-o", "x.txt", "--declination", "nan"}, 2, "--declination"},

@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
 #include "orv/survey/calibration.h"
 #include "orv/survey/survey_file.h"
 #include "orv/view/survey_list.h"
@@ -21,16 +18,7 @@ namespace fs = std::filesystem;
 namespace orv {
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Result = cli::testing::CliResult;
 
 class CliTest : public ::testing::Test {
 protected:
@@ -44,29 +32,7 @@ protected:
 
     fs::path Path(const std::string& name) const { return m_dir / name; }
 
-    Result Run(const std::vector<std::string>& args) const
-    {
-        const fs::path outFile = Path("stdout"), errFile = Path("stderr");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out, 1);
-            dup2(err, 2);
-            std::vector<char*> argv{const_cast<char*>(ORV_CLI_PATH)};
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(ORV_CLI_PATH, argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        Result r;
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadAll(outFile);
-        r.err = ReadAll(errFile);
-        return r;
-    }
+    Result Run(const std::vector<std::string>& args) const { return cli::testing::RunOrvCli(args, m_dir); }
 
     // Four records at delay 5 min, interval 10 s; records 1 and 3 selected, 1 matched.
     static Survey Fixture()
@@ -547,6 +513,8 @@ TEST_F(CliTest, ReportWithWellPathPagesOrNone)
     const std::string pdf = Path("r.pdf").string();
     Result r = Run({"report", file, "-o", pdf, "--well-path"});
     ASSERT_EQ(r.status, 0) << r.err;
+    // As orv-cli path says it.
+    EXPECT_NE(r.err.find("orv-cli: warning: 1 of 3 stations have no depth (MD 0)\n"), std::string::npos) << r.err;
     Result info;
     {
         FILE* pipe = popen(("pdfinfo '" + pdf + "'").c_str(), "r");

@@ -1,12 +1,6 @@
 // orv-cli report: the survey report written as a PDF, its options, its errors, and a
 // disk that fills up while it writes.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
 #include "orv/survey/survey_file.h"
 #include "pdf_words.h"
 
@@ -25,10 +20,7 @@ namespace {
 using print::testing::FindWord;
 using print::testing::ReadPdfWords;
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
+using CliRun = cli::testing::CliResult;
 
 class ReportCommandTest : public ::testing::Test {
 protected:
@@ -53,29 +45,7 @@ protected:
     // Runs orv-cli; `fileSizeLimit` above 0 caps the size of any file it writes.
     CliRun Cli(const std::vector<std::string>& args, long fileSizeLimit = 0) const
     {
-        const std::string out = Path("stdout"), err = Path("stderr");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            if (fileSizeLimit > 0) {
-                signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-                const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            std::vector<char*> argv{const_cast<char*>(ORV_CLI_PATH)};
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(ORV_CLI_PATH, argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        auto read = [](const std::string& p) {
-            std::ifstream in(p);
-            return std::string(std::istreambuf_iterator<char>(in), {});
-        };
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+        return cli::testing::RunOrvCli(args, m_dir, {.workingDir = {}, .fileSizeLimit = fileSizeLimit});
     }
 
     fs::path m_dir;

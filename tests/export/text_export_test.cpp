@@ -134,10 +134,10 @@ TEST(TextExport, FileNameRules)
         EXPECT_FALSE(HasTextExportExtension(bad)) << bad;
     EXPECT_EQ(LowerCaseFileName("Survey1.TXT"), fs::path("survey1.txt"));
     EXPECT_EQ(LowerCaseFileName("/Data/Wells/Survey1.TXT"), fs::path("/Data/Wells/survey1.txt"));
-    // Names outside ASCII keep their other letters on every system.
+    // Names outside ASCII, also outside any single-byte code page, are kept.
     EXPECT_EQ(LowerCaseFileName(fs::path(u8"/Data/Ä-Well.TXT")), fs::path(u8"/Data/Ä-well.txt"));
-    EXPECT_EQ(LowerCaseFileName(fs::path(u8"/Data/无Ä.TXT")), fs::path(u8"/Data/无Ä.txt"));
-    EXPECT_TRUE(HasTextExportExtension(fs::path(u8"/Data/无.txt")));
+    EXPECT_EQ(LowerCaseFileName(fs::path(u8"/Data/井/Well-井.TXT")), fs::path(u8"/Data/井/well-井.txt"));
+    EXPECT_TRUE(HasTextExportExtension(fs::path(u8"井-1.TXT")));
 }
 
 using TextExportFile = testing::ScratchFolder;

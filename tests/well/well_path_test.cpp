@@ -133,6 +133,19 @@ TEST(WellPath, BadStationIsRefusedWhole)
     EXPECT_EQ(path.size(), 1u);  // untouched
 }
 
+TEST(WellPath, StationAboveTheTieOnOrTheStationBeforeIsRefused)
+{
+    std::vector<PathPoint> path;
+    auto error = ComputeWellPath({{4, 400, 1, 1}, {5, 600, 2, 2}}, TieOnAt(500, 0, 0), path);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), "Record 5 (MD 400.00) lies above the tie-on (MD 500.00); no well path.");
+    error = ComputeWellPath({{0, 600, 1, 1}, {1, 550, 2, 2}}, TieOnAt(500, 0, 0), path);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->message().find("the station before it (MD 600.00)"), std::string::npos) << error->message();
+    EXPECT_TRUE(path.empty());
+    EXPECT_EQ(PathOf({{0, 500, 1, 1}}, TieOnAt(500, 0, 0)).size(), 1u);  // at the tie-on is fine
+}
+
 TEST(Stations, SelectedRecordsByDepthWithDeclination)
 {
     std::vector<SurveyRecord> records(5);

@@ -126,7 +126,7 @@ void CGeomagDlg::compute()
     m_place = place;
     m_resultText->setText(QStringLiteral("Declination: %1 %2\nDip: %3\nTotal field: %4 nT")
                               .arg(AngleText(m_result->declination))
-                              .arg(m_result->declination < 0 ? u'W' : u'E')
+                              .arg(QChar(m_result->declination < 0 ? u'W' : u'E'))
                               .arg(AngleText(m_result->inclination))
                               .arg(m_result->total, 0, 'f', 1));
     m_use->setEnabled(true);

@@ -68,6 +68,9 @@ void CWellParamDlg::showEvent(QShowEvent* event)
     for (int i = 0; i < kFieldCount; ++i) m_fields[i]->showDouble(values[i]);
     if (!p.qc.referenceField) m_fields[kRefField]->clear();
     if (!p.qc.referenceDip) m_fields[kRefDip]->clear();
+    for (int i = 0; i < kFieldCount; ++i)
+        m_shown[i] = {m_fields[i]->text(),
+                      m_fields[i]->text().isEmpty() ? std::nullopt : std::optional<double>(values[i])};
     QDialog::showEvent(event);
 }
 
@@ -76,6 +79,10 @@ void CWellParamDlg::accept()
     std::array<std::optional<double>, kFieldCount> values;
     for (int i = 0; i < kFieldCount; ++i) {
         if (IsOptional(Field(i)) && m_fields[i]->text().trimmed().isEmpty()) continue;
+        if (m_shown[i].second && m_fields[i]->text() == m_shown[i].first) {
+            values[i] = m_shown[i].second;
+            continue;
+        }
         values[i] = m_fields[i]->take();
         if (!values[i]) return;
     }

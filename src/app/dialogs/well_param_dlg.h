@@ -4,8 +4,11 @@
 // showings; YES takes them only when every field holds a number in its range.
 
 #include <QDialog>
+#include <QString>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "orv/well/well_params.h"
 
@@ -41,6 +44,9 @@ protected:
 
 private:
     std::array<NumberField*, kFieldCount> m_fields{};
+    // What each field showed with the value behind it: a field left as shown keeps that
+    // value exactly (the text holds 15 digits, a value may need 17).
+    std::array<std::pair<QString, std::optional<double>>, kFieldCount> m_shown{};
     QComboBox* m_unit;
     QPushButton* m_yes;
 };

@@ -26,11 +26,13 @@ struct CliRun {
 };
 
 // Runs orv-cli with stdin not a terminal; the serving thread answers meanwhile.
-CliRun RunCli(const QStringList& args)
+// `serialPorts` is the ORV_SERIAL_PORTS it sees (none when empty).
+CliRun RunCli(const QStringList& args, const QString& serialPorts = {})
 {
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("ORV_SERIAL_PORTS"));
+    if (!serialPorts.isEmpty()) env.insert(QStringLiteral("ORV_SERIAL_PORTS"), serialPorts);
     p.setProcessEnvironment(env);
     p.setStandardInputFile(QProcess::nullDevice());
     p.start(QStringLiteral(ORV_CLI_PATH), args);
@@ -66,6 +68,15 @@ TEST(CliDeviceTest, QueriesPrintTheirDataOnStdout)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.size(), std::string("2026/03/14 -- 08:00:00\n").size()) << r.out;
     EXPECT_EQ(r.err, "");
+}
+
+TEST(CliDeviceTest, APortFoundBySearchIsNamed)
+{
+    SimLine line;
+    const auto r = RunCli(QStringList{"probe", "test"}, QString::fromStdString(line.path()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Equipment is connected\n");
+    EXPECT_TRUE(Contains(r.err, "COM 1 is Opened (" + line.path() + ")")) << r.err;
 }
 
 TEST(CliDeviceTest, SurveyReadsMatchesAndSaves)
