@@ -303,7 +303,7 @@ TEST_F(CliTest, EditRefusesNumbersASurveyCannotKeepAndLeavesTheOutputAlone)
         EXPECT_EQ(r.status, c.status) << c.operation[1];
         EXPECT_EQ(r.err.rfind("orv-cli: " + c.named, 0), 0u) << r.err;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(ReadAll(out), "an earlier output") << c.operation[1];
+        EXPECT_EQ(orv::cli::testing::SlurpFile(out), "an earlier output") << c.operation[1];
     }
     // The largest float is still a depth.
     const Result r = Run({"edit", in, "-o", out.string(), "--depth", "3.4e38", "0"});
