@@ -5,12 +5,6 @@
 
 namespace orv::device {
 
-namespace {
-
-std::string Number(std::size_t n) { return std::to_string(n); }
-
-}  // namespace
-
 NoticeMessage NoticeText(const Notice& n)
 {
     using enum MessageIcon;
@@ -26,11 +20,11 @@ NoticeMessage NoticeText(const Notice& n)
                     " was not received. Please read the probe again.",
                 "Warning", Warning};
     case LinkNotice::RecordsMissing:
-        return {"Only " + Number(n.received) + " of " + Number(n.announced) +
+        return {"Only " + std::to_string(n.received) + " of " + std::to_string(n.announced) +
                     " records were received. Please read the probe again.",
                 "Warning", Warning};
     case LinkNotice::StationsMissing:
-        return {"Only " + Number(n.received) + " of " + Number(n.announced) +
+        return {"Only " + std::to_string(n.received) + " of " + std::to_string(n.announced) +
                     " Synchronizer stations were received. Please read the Synchronizer again.",
                 "Warning", Warning};
     case LinkNotice::PortOpened: return {"COM " + std::to_string(n.port) + " is Opened", "", None};
