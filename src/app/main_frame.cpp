@@ -99,6 +99,15 @@ QMessageBox::StandardButtons ToBoxButtons(orv::device::MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
+// One of the link's questions, in the words of its notice table.
+QMessageBox::StandardButton AskLinkQuestion(QWidget* owner, orv::device::LinkNotice question,
+                                            QMessageBox::StandardButton defaultButton)
+{
+    const auto message = orv::device::NoticeText(orv::device::Notice(question));
+    return AskMessage(owner, QString::fromStdString(message.text), QString::fromStdString(message.caption),
+                      ToBoxIcon(message.icon), ToBoxButtons(message.buttons), defaultButton);
+}
+
 QString DefaultFileChooser(QWidget* parent, CMainFrame::FileDialogKind kind, const QString& proposed)
 {
     QFileDialog dialog(parent);
@@ -355,19 +364,18 @@ void CMainFrame::connectLink()
     LinkDriver* link = m_link.get();
     connect(link, &LinkDriver::statusText, this, &CMainFrame::SetStatusText);
     connect(link, &LinkDriver::progress, this, &CMainFrame::SetProgress);
-    connect(link, &LinkDriver::message, this,
-            [this](const QString& text, const QString& caption, orv::device::MessageIcon icon,
-                   orv::device::MessageButtons buttons) {
-                // The message that ends a read part-way (the engine's, or the lost line's) also
-                // says what the list kept, unless it says so itself.
-                QString shown = text;
-                if (const auto ending = std::exchange(m_endingRead, std::nullopt)) {
-                    const bool saysWhatArrived = ending->end == orv::device::ReadEnd::RecordsMissing ||
-                                                 ending->end == orv::device::ReadEnd::StationsMissing;
-                    if (!saysWhatArrived) shown += u'\n' + keptByRead(*ending);
-                }
-                post(shown, caption, ToBoxIcon(icon), ToBoxButtons(buttons));
-            });
+    connect(link, &LinkDriver::notice, this, [this](const orv::device::Notice& notice) {
+        const auto message = orv::device::NoticeText(notice);
+        // The message that ends a read part-way (the engine's, or the lost line's) also
+        // says what the list kept, unless it says so itself.
+        QString shown = QString::fromStdString(message.text);
+        if (const auto ending = std::exchange(m_endingRead, std::nullopt)) {
+            const bool saysWhatArrived = ending->end == orv::device::ReadEnd::RecordsMissing ||
+                                         ending->end == orv::device::ReadEnd::StationsMissing;
+            if (!saysWhatArrived) shown += u'\n' + keptByRead(*ending);
+        }
+        post(shown, QString::fromStdString(message.caption), ToBoxIcon(message.icon), ToBoxButtons(message.buttons));
+    });
     connect(link, &LinkDriver::readEnded, this, &CMainFrame::onReadEnded);
     connect(link, &LinkDriver::recordsReset, this, [this] { m_readReplacedList = true; });
     connect(link, &LinkDriver::syncRecordsReset, this, [this] { m_readReplacedList = true; });
@@ -643,10 +651,7 @@ void CMainFrame::OnProbeSetting()
 {
     m_link->engine().probeSettingBegin();
     // Enter keeps the memory.
-    if (AskMessage(this, QStringLiteral("Reset delay will clear probe memory, Continue?"),
-                   QStringLiteral("Confirmation"), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No,
-                   QMessageBox::No) != QMessageBox::Yes)
-        return;
+    if (AskLinkQuestion(this, orv::device::LinkNotice::ConfirmSetting, QMessageBox::No) != QMessageBox::Yes) return;
     if (m_delayDlg->exec() != QDialog::Accepted) return;
     m_link->engine().probeSettingWrite(m_delayDlg->delay(), m_delayDlg->interval());
 }
@@ -664,10 +669,7 @@ void CMainFrame::OnSyncRead()
 void CMainFrame::OnSyncClear()
 {
     // Enter keeps the data.
-    if (AskMessage(this, QStringLiteral("Will clear data in Synchronizer, Continue?"), QStringLiteral("Warning"),
-                   QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
-                   QMessageBox::Cancel) != QMessageBox::Ok)
-        return;
+    if (AskLinkQuestion(this, orv::device::LinkNotice::ConfirmClear, QMessageBox::Cancel) != QMessageBox::Ok) return;
     m_link->engine().syncClear();
 }
 

@@ -1,5 +1,7 @@
 // Device commands: each runs one chain of the link engine over a real serial line and
-// waits in an event loop until the chain has finished, failed or the line was lost.
+// waits in an event loop, woken by the driver's signals, until the chain has finished,
+// failed or the line was lost. What the devices answered is told by the driver's typed
+// notices; their words come from the link's notice table.
 
 #include "device_commands.h"
 
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -33,15 +37,14 @@ namespace {
 using device::ClockSource;
 using device::LinkDriver;
 using device::LinkEngine;
-using device::MessageButtons;
-using device::MessageIcon;
+using device::LinkNotice;
+using device::Notice;
 
-constexpr std::string_view kConnectedText = "Equipment is connected";
-constexpr std::string_view kTimeoutText = "Connection Timeout!";
-constexpr std::string_view kNoPortText = "No COM port has opened";
-constexpr std::string_view kClearedText = "Data cleared!";
-constexpr std::string_view kProbeClearQuestion = "Reset delay will clear probe memory, Continue?";
-constexpr std::string_view kSyncClearQuestion = "Will clear data in Synchronizer, Continue?";
+// The operator's words for a notice.
+std::string TextOf(const Notice& notice)
+{
+    return device::NoticeText(notice).text;
+}
 
 struct DeviceArgs {
     std::vector<std::string> ports;
@@ -102,10 +105,11 @@ DeviceArgs ParseDeviceArgs(const std::vector<std::string>& args)
 
 // The question the desktop program asks before device memory is erased: answered on a
 // terminal, or by --yes; refused when nobody can answer.
-void Confirm(std::string_view question, bool yes)
+void Confirm(LinkNotice questionKind, bool yes)
 {
     if (yes)
         return;
+    const std::string question = TextOf(Notice(questionKind));
     if (!StdinIsTerminal())
         throw CommandError(std::string(question) + " Refused: standard input is not a terminal (use --yes)");
     std::fprintf(stderr, "%.*s [y/N] ", static_cast<int>(question.size()), question.data());
@@ -166,6 +170,13 @@ private:
     int m_percent = 0;
 };
 
+std::string FormatSeconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
 // The last guard of a command that reads: past it the command stops waiting, whatever
 // the devices still send. Without --deadline it grows with what the devices announce: a
 // base for the requests and the calibration, and a share for every record and station
@@ -187,11 +198,16 @@ public:
         m_earlier += m_current;
         m_current = 0;
     }
-    bool passed(const LinkEngine& engine)
+    // What the read in progress has announced so far.
+    void noteAnnounced(std::size_t count) { m_current = std::max(m_current, count); }
+    // Milliseconds until the deadline as it stands with what the engine has announced; 0
+    // once it has passed.
+    int remainingMs(const LinkEngine& engine)
     {
-        m_current = std::max(m_current, engine.announcedCount());
+        noteAnnounced(engine.announcedCount());
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_start;
-        return elapsed.count() > limitSeconds();
+        const double left = (limitSeconds() - elapsed.count()) * 1000.0;
+        return left > 0 ? static_cast<int>(std::min(std::ceil(left), double(INT_MAX))) : 0;
     }
     double limitSeconds() const
     {
@@ -229,25 +245,45 @@ public:
         ensureApplication();
         m_driver = std::make_unique<LinkDriver>(m_survey);
         m_driver->setPortList(device::PortList::FromSystem(ports));
-        QObject::connect(m_driver.get(), &LinkDriver::statusText, [this](const QString& t) { m_progress.setStatus(t); });
-        QObject::connect(m_driver.get(), &LinkDriver::progress, [this](int p) { m_progress.setPercent(p); });
-        QObject::connect(m_driver.get(), &LinkDriver::message, [this](const QString& text, const QString&,
-                                                                     MessageIcon, MessageButtons) {
-            onMessage(text.toStdString());
+        // Every signal may end a wait: the waiting loop looks again after each.
+        LinkDriver* d = m_driver.get();
+        QObject::connect(d, &LinkDriver::statusText, [this](const QString& t) {
+            m_progress.setStatus(t);
+            wake();
         });
-        QObject::connect(m_driver.get(), &LinkDriver::lineLost, [this](const QString&) { m_lost = true; });
-        QObject::connect(m_driver.get(), &LinkDriver::probeInfo,
-                         [this](const device::ProbeInfo& info) { m_info = info; });
-        QObject::connect(m_driver.get(), &LinkDriver::deviceTime, [this](const CivilTime& t, ClockSource s) {
+        QObject::connect(d, &LinkDriver::progress, [this](int p) {
+            m_progress.setPercent(p);
+            wake();
+        });
+        QObject::connect(d, &LinkDriver::notice, [this](const Notice& notice) {
+            onNotice(notice);
+            wake();
+        });
+        QObject::connect(d, &LinkDriver::lineLost, [this](const QString&) {
+            m_lost = true;
+            wake();
+        });
+        QObject::connect(d, &LinkDriver::probeInfo, [this](const device::ProbeInfo& info) {
+            m_info = info;
+            wake();
+        });
+        QObject::connect(d, &LinkDriver::deviceTime, [this](const CivilTime& t, ClockSource s) {
             m_time = t;
             m_timeSource = s;
+            wake();
         });
-        QObject::connect(m_driver.get(), &LinkDriver::delaySettingChanged, [this](int, int) { m_settingSeen = true; });
-        QObject::connect(m_driver.get(), &LinkDriver::readEnded,
-                         [this](const device::ReadOutcome& outcome) { m_outcome = outcome; });
+        QObject::connect(d, &LinkDriver::delaySettingChanged, [this](int, int) {
+            m_settingSeen = true;
+            wake();
+        });
+        QObject::connect(d, &LinkDriver::readEnded, [this](const device::ReadOutcome& outcome) {
+            m_outcome = outcome;
+            wake();
+        });
 
+        const std::string noPort = TextOf(Notice(LinkNotice::NoPortAvailable));
         if (m_driver->portList().count() == 0)
-            throw CommandError("No available COM port (name one with --port PATH or ORV_SERIAL_PORTS)");
+            throw CommandError(noPort + " (name one with --port PATH or ORV_SERIAL_PORTS)");
         if (ports.empty()) {
             m_quiet = true;
             m_driver->findComPort();
@@ -259,11 +295,11 @@ public:
                     m_driver->openPort(m_driver->portList().numberOf(path));
         }
         if (m_driver->openPortNumber() == 0)
-            throw CommandError(ports.empty() ? "No available COM port"
-                                             : "Fail to open COM port: " + ports.front());
+            throw CommandError(ports.empty() ? noPort
+                                             : TextOf(Notice(LinkNotice::PortSwitchFailed)) + ": " + ports.front());
         // A port found by the search is always named: what follows may be its silence.
         if (StdoutIsTerminal() || ports.empty())
-            m_log("COM " + std::to_string(m_driver->openPortNumber()) + " is Opened (" +
+            m_log(TextOf(Notice(LinkNotice::PortOpened).withPort(m_driver->openPortNumber())) + " (" +
                   m_driver->port().path().toStdString() + ")");
     }
 
@@ -271,33 +307,28 @@ public:
     Survey& survey() { return m_survey; }
 
     // Runs the event loop until `done` holds; throws when the devices stop answering or
-    // the line is lost first.
+    // the line is lost first. The engine's reply time-out ends every wait; a guard of
+    // ReadDeadline::kBaseSeconds stands behind it.
     void waitFor(const std::function<bool()>& done, std::string_view what)
     {
         m_failed.clear();
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done() || !m_failed.empty() || m_lost)
-                loop.quit();
-        });
-        poll.start(5);
-        if (!done())
-            loop.exec();
+        ReadDeadline guard(std::nullopt);
+        const bool inTime = runUntil([&] { return done() || !m_failed.empty() || m_lost; },
+                                     [&] { return guard.remainingMs(engine()); });
         m_progress.end();
         if (done())
             return;
         if (m_lost)
             throw CommandError(std::string(what) + " failed: the connection was lost");
+        if (!inTime)
+            throw CommandError(std::string(what) + " failed: no answer within " +
+                               FormatSeconds(guard.limitSeconds()) + " s");
         throw CommandError(std::string(what) + " failed: " + m_failed);
     }
 
-    bool messageSeen(std::string_view text) const
+    bool noticeSeen(LinkNotice kind) const
     {
-        for (const auto& m : m_messages)
-            if (m == text)
-                return true;
-        return false;
+        return std::find(m_noticesSeen.begin(), m_noticesSeen.end(), kind) != m_noticesSeen.end();
     }
     bool lost() const { return m_lost; }
     const std::optional<device::ProbeInfo>& probeInfo() const { return m_info; }
@@ -312,17 +343,10 @@ public:
     {
         m_outcome.reset();
         deadline.beginRead();
-        const auto over = [&] { return m_outcome.has_value() || m_lost || deadline.passed(engine()); };
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (over())
-                loop.quit();
-        });
-        poll.start(5);
-        if (!over())
-            loop.exec();
+        runUntil([&] { return m_outcome.has_value() || m_lost; }, [&] { return deadline.remainingMs(engine()); });
         m_progress.end();
+        if (m_outcome)
+            deadline.noteAnnounced(m_outcome->announced);
         ReadResult result;
         result.outcome = m_outcome;
         result.lost = m_lost && !m_outcome;
@@ -341,15 +365,59 @@ private:
             m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
     }
 
-    void onMessage(const std::string& text)
+    // Runs the event loop until `over` holds, looking again after every signal of the
+    // driver. `remainingMs` gives the time left to wait (0: no more); it is asked at the
+    // start and again whenever that time has run out, since a deadline may have grown.
+    // False when the time ran out first.
+    bool runUntil(const std::function<bool()>& over, const std::function<int()>& remainingMs)
     {
-        m_messages.push_back(text);
-        if (m_outcome && text == m_outcome->message)
+        QEventLoop loop;
+        QTimer guard;
+        guard.setSingleShot(true);
+        guard.setTimerType(Qt::PreciseTimer);
+        bool expired = false;
+        const auto arm = [&] {
+            const int left = remainingMs();
+            if (left > 0) {
+                guard.start(left);
+                return;
+            }
+            expired = true;
+            loop.quit();
+        };
+        QObject::connect(&guard, &QTimer::timeout, &loop, arm);
+        arm();
+        m_loop = &loop;
+        while (!over() && !expired)
+            loop.exec();
+        m_loop = nullptr;
+        return !expired;
+    }
+
+    void wake()
+    {
+        if (m_loop)
+            m_loop->quit();
+    }
+
+    void onNotice(const Notice& notice)
+    {
+        m_noticesSeen.push_back(notice.kind);
+        if (m_outcome && m_outcome->notice == notice)
             return;  // the line that ends the command says it
-        if (text == kTimeoutText || text == kNoPortText)
-            m_failed = text;
-        else if (!m_quiet && text != kConnectedText && text != kClearedText)
-            m_log(text);
+        switch (notice.kind) {
+        case LinkNotice::TimedOut:
+        case LinkNotice::NoPort:
+            m_failed = TextOf(notice);
+            break;
+        case LinkNotice::Connected:
+        case LinkNotice::Cleared:
+            break;  // what the command waits for: it prints the result itself
+        default:
+            if (!m_quiet)
+                m_log(TextOf(notice));
+            break;
+        }
     }
 
     int m_argc = 1;
@@ -363,7 +431,8 @@ private:
         std::fprintf(stderr, "orv-cli: %s\n", text.c_str());
     };
     std::unique_ptr<LinkDriver> m_driver;
-    std::vector<std::string> m_messages;
+    QEventLoop* m_loop = nullptr;  // the loop of the wait in progress
+    std::vector<LinkNotice> m_noticesSeen;
     std::string m_failed;
     bool m_lost = false;
     bool m_quiet = false;
@@ -396,8 +465,8 @@ void ExpectWords(const DeviceArgs& a, std::size_t count, std::string_view usage)
 void RunTest(DeviceSession& s, bool synchronizer)
 {
     synchronizer ? s.engine().syncTest() : s.engine().probeTest();
-    s.waitFor([&] { return s.messageSeen(kConnectedText); }, "test");
-    PrintLine(std::string(kConnectedText));
+    s.waitFor([&] { return s.noticeSeen(LinkNotice::Connected); }, "test");
+    PrintLine(TextOf(Notice(LinkNotice::Connected)));
 }
 
 void RunClock(DeviceSession& s, ClockSource source, bool set)
@@ -420,13 +489,6 @@ void PrintStations(const Survey& survey)
     out.finish();
 }
 
-std::string FormatSeconds(double seconds)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", seconds);
-    return text;
-}
-
 // What went wrong with a read, in words that match the cause.
 std::string ReadFailure(const ReadResult& r, const std::string& what, const std::string& items)
 {
@@ -440,6 +502,7 @@ std::string ReadFailure(const ReadResult& r, const std::string& what, const std:
         return text;
     }
     const device::ReadOutcome& o = *r.outcome;
+    const std::string timeout = TextOf(Notice(LinkNotice::TimedOut));
     const std::string counted = std::to_string(o.received) + " of " + std::to_string(o.announced) + " " + items +
                                 " received";
     switch (o.end) {
@@ -457,8 +520,8 @@ std::string ReadFailure(const ReadResult& r, const std::string& what, const std:
                std::to_string(o.firstMissing) + " (counted from 0) never arrived, so nothing was matched";
     case ReadEnd::TimedOut:
         if (o.countReceived)
-            return what + " is incomplete: " + counted + ", then no reply for 2 s (Connection Timeout!)";
-        return what + " failed: Connection Timeout! while waiting for " + o.waitingFor;
+            return what + " is incomplete: " + counted + ", then no reply for 2 s (" + timeout + ")";
+        return what + " failed: " + timeout + " while waiting for " + o.waitingFor;
     case ReadEnd::LineLost:
         return what + " is incomplete: the connection was lost while waiting for " + o.waitingFor +
                (o.countReceived ? " (" + counted + ")" : "");
@@ -572,18 +635,19 @@ void RunSetting(DeviceSession& s, const DeviceArgs& a)
     s.engine().probeSettingBegin();
     s.waitFor([&] { return s.settingSeen(); }, "reading the probe information");
     s.engine().probeSettingWrite(*a.delay, *a.interval);
-    s.waitFor([&] { return s.messageSeen(kClearedText); }, "writing the delay and interval");
-    PrintLine(std::string(kClearedText));
+    s.waitFor([&] { return s.noticeSeen(LinkNotice::Cleared); }, "writing the delay and interval");
+    PrintLine(TextOf(Notice(LinkNotice::Cleared)));
 }
 
 void RunSyncClear(DeviceSession& s)
 {
     s.engine().syncClear();
     // The clearing animation is the only clock here: no time-out is reported while it runs.
-    s.waitFor([&] { return s.messageSeen(kClearedText) || !s.engine().clearing(); }, "clearing the Synchronizer");
-    if (!s.messageSeen(kClearedText))
+    s.waitFor([&] { return s.noticeSeen(LinkNotice::Cleared) || !s.engine().clearing(); },
+              "clearing the Synchronizer");
+    if (!s.noticeSeen(LinkNotice::Cleared))
         throw CommandError("clearing the Synchronizer failed: no confirmation from the Synchronizer");
-    PrintLine(std::string(kClearedText));
+    PrintLine(TextOf(Notice(LinkNotice::Cleared)));
 }
 
 constexpr std::string_view kProbeUsage =
@@ -612,7 +676,7 @@ int RunProbe(const std::vector<std::string>& args)
     if (what == "setting") {
         if (!a.delay || !a.interval)
             throw UsageError("probe setting needs --delay D and --interval I");
-        Confirm(kProbeClearQuestion, a.yes);
+        Confirm(LinkNotice::ConfirmSetting, a.yes);
     }
 
     DeviceSession s(a.ports);
@@ -642,7 +706,7 @@ int RunSync(const std::vector<std::string>& args)
     if (std::find(std::begin(kKnown), std::end(kKnown), what) == std::end(kKnown))
         throw UsageError("unknown sync command " + what);
     if (what == "clear")
-        Confirm(kSyncClearQuestion, a.yes);
+        Confirm(LinkNotice::ConfirmClear, a.yes);
 
     DeviceSession s(a.ports);
     if (what == "test")

@@ -31,11 +31,7 @@ public:
 
     void setStatusText(const std::string& text) override { emit m_d.statusText(FromUtf8(text)); }
     void setProgress(int percent) override { emit m_d.progress(percent); }
-    void showMessage(const std::string& text, const std::string& caption, MessageIcon icon,
-                     MessageButtons buttons) override
-    {
-        emit m_d.message(FromUtf8(text), FromUtf8(caption), icon, buttons);
-    }
+    void notify(const Notice& notice) override { emit m_d.notice(notice); }
     void showProbeInfo(const ProbeInfo& info) override { emit m_d.probeInfo(info); }
     void showLiveSample(const SensorSample& sample) override { emit m_d.liveSample(sample); }
     void showDeviceTime(const CivilTime& time, ClockSource source) override
@@ -91,12 +87,11 @@ int LinkDriver::findComPort()
     m_engine->resetForPortSearch();
     for (int n = 1; n <= kLastPortNumber; ++n) {
         if (openPort(n)) {
-            emit message(QStringLiteral("COM %1 is Opened").arg(n), QString(), MessageIcon::None,
-                         MessageButtons::Ok);
+            emit notice(Notice(LinkNotice::PortOpened).withPort(n));
             return n;
         }
     }
-    emit message(QStringLiteral("No available COM port"), QString(), MessageIcon::Error, MessageButtons::Ok);
+    emit notice(Notice(LinkNotice::NoPortAvailable));
     return 1;
 }
 
@@ -107,15 +102,12 @@ void LinkDriver::switchPort(int n)
         return;
     m_port.Close();
     if (openPort(n)) {
-        emit message(QStringLiteral("Port switch to COM %1").arg(n), QString(), MessageIcon::None,
-                     MessageButtons::Ok);
+        emit notice(Notice(LinkNotice::PortSwitched).withPort(n));
         return;
     }
     // The port that worked is taken up again rather than leaving the devices unreachable.
-    QString text = QStringLiteral("Fail to open COM port");
-    if (previous != 0 && openPort(previous))
-        text += QStringLiteral("\nCOM %1 stays open.").arg(previous);
-    emit message(text, QString(), MessageIcon::None, MessageButtons::Ok);
+    const bool kept = previous != 0 && openPort(previous);
+    emit notice(Notice(LinkNotice::PortSwitchFailed).withPort(kept ? previous : 0));
 }
 
 bool LinkDriver::timerActive(int id) const
@@ -164,8 +156,7 @@ void LinkDriver::onLineLost(const QString& reason)
     }
     // Whatever was awaited from the devices is over now, so no time-out follows.
     m_engine->onLineLost();
-    emit message(QStringLiteral("Connection lost: %1").arg(reason), QStringLiteral("Warning"),
-                 MessageIcon::Warning, MessageButtons::Ok);
+    emit notice(Notice(LinkNotice::LineLost).withReason(reason.toStdString()));
     emit lineLost(reason);
 }
 

@@ -136,11 +136,11 @@ void LinkEngine::onReplyTimeout()
     m_readPending = false;
     m_infoPending = false;
     if (reading) {
-        outcome.message = std::string(kTimeoutText);
+        outcome.notice = Notice(LinkNotice::TimedOut);
         endRead(std::move(outcome));
         return;
     }
-    m_host.showMessage(std::string(kTimeoutText), "Warning", MessageIcon::Warning, MessageButtons::Ok);
+    m_host.notify(Notice(LinkNotice::TimedOut));
 }
 
 void LinkEngine::onRealtimeTick()
@@ -207,7 +207,7 @@ void LinkEngine::SendFrame(std::span<const std::uint8_t> bytes)
         m_host.writeBytes(bytes);
     } else {
         stopReplyTimer();
-        m_host.showMessage("No COM port has opened", "Warning！", MessageIcon::Warning, MessageButtons::Ok);
+        m_host.notify(Notice(LinkNotice::NoPort));
     }
     startReplyTimer();
 }

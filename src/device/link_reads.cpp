@@ -68,18 +68,17 @@ bool LinkEngine::paramStreamEnded()
         return false;
     }
     const int missing = std::countr_one(m_blocksReceived);
-    const std::string text =
-        "Calibration incomplete: block " + std::to_string(missing) + " was not received. Please read the probe again.";
+    const Notice notice = Notice(LinkNotice::CalibrationIncomplete).withBlock(missing);
     m_stream = Stream::None;
     m_paramsForRealTime = false;
     if (m_readChain == ReadChain::Probe) {
         ReadOutcome outcome = outcomeOf(ReadEnd::CalibrationIncomplete);
         outcome.missingBlock = missing;
-        outcome.message = text;
+        outcome.notice = notice;
         endRead(std::move(outcome));
     } else {
         stopReplyTimer();
-        m_host.showMessage(text, "Warning", MessageIcon::Warning, MessageButtons::Ok);
+        m_host.notify(notice);
     }
     return false;
 }
@@ -106,10 +105,8 @@ void LinkEngine::syncStreamEnded()
     }
     stopReplyTimer();
     ReadOutcome outcome = outcomeOf(m_countReceived ? ReadEnd::StationsMissing : ReadEnd::TimedOut);
-    outcome.message = m_countReceived ? "Only " + std::to_string(outcome.received) + " of " +
-                                            std::to_string(outcome.announced) +
-                                            " Synchronizer stations were received. Please read the Synchronizer again."
-                                      : std::string(kTimeoutText);
+    outcome.notice = m_countReceived ? Notice(LinkNotice::StationsMissing).counted(outcome.received, outcome.announced)
+                                     : Notice(LinkNotice::TimedOut);
     // The list as it stands is not matched: the operator's selection stays as it was.
     endRead(std::move(outcome));
 }
@@ -152,12 +149,10 @@ void LinkEngine::endRead(ReadOutcome outcome)
     m_readChain = ReadChain::None;
     m_stream = Stream::None;
     m_readPending = false;
+    if (outcome.notice) outcome.message = NoticeText(*outcome.notice).text;
     m_lastOutcome = outcome;
     m_host.readEnded(outcome);
-    if (outcome.message.empty()) return;
-    const bool noSyncData = outcome.end == ReadEnd::NoData && outcome.kind == ReadKind::Synchronizer;
-    m_host.showMessage(outcome.message, noSyncData ? "Reply Message" : "Warning",
-                       noSyncData ? MessageIcon::Information : MessageIcon::Warning, MessageButtons::Ok);
+    if (outcome.notice) m_host.notify(*outcome.notice);
 }
 
 void LinkEngine::matchAndRebuild()

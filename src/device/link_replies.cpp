@@ -48,8 +48,7 @@ std::size_t ReserveFor(std::int64_t count) { return static_cast<std::size_t>(std
 
 void LinkEngine::onConnectionTest()
 {
-    m_host.showMessage("Equipment is connected", "Connection Eastablished", MessageIcon::Information,
-                       MessageButtons::Ok);
+    m_host.notify(Notice(LinkNotice::Connected));
 }
 
 void LinkEngine::onMemoryCleared()
@@ -57,7 +56,7 @@ void LinkEngine::onMemoryCleared()
     if (m_clearing) stopClearAnimation();
     m_host.setStatusText("Finished");
     setProgress(100);
-    m_host.showMessage("Data cleared!", "Connection Established", MessageIcon::Information, MessageButtons::Ok);
+    m_host.notify(Notice(LinkNotice::Cleared));
 }
 
 void LinkEngine::onSettingWritten() { SendProbeCommand(code::kClear); }
@@ -151,7 +150,7 @@ void LinkEngine::onHistory(std::span<const std::uint8_t> frame)
             m_host.setStatusText("No data");
             setProgress(100);
             ReadOutcome outcome = outcomeOf(ReadEnd::NoData);
-            outcome.message = "No data int the probe";
+            outcome.notice = Notice(LinkNotice::NoProbeData);
             endRead(std::move(outcome));
             return;
         }
@@ -214,8 +213,7 @@ void LinkEngine::onHistory(std::span<const std::uint8_t> frame)
         // neighbour of the lost record would be selected in its place). The operator
         // reads the probe again while it still holds its memory.
         ReadOutcome outcome = outcomeOf(ReadEnd::RecordsMissing);
-        outcome.message = "Only " + std::to_string(outcome.received) + " of " + std::to_string(outcome.announced) +
-                          " records were received. Please read the probe again.";
+        outcome.notice = Notice(LinkNotice::RecordsMissing).counted(outcome.received, outcome.announced);
         endRead(std::move(outcome));
     }
 }
@@ -264,7 +262,7 @@ void LinkEngine::onSyncRecords(std::span<const std::uint8_t> frame)
             m_host.setStatusText("No data");
             setProgress(100);
             ReadOutcome outcome = outcomeOf(ReadEnd::NoData);
-            outcome.message = "No data in the Synchronizer";
+            outcome.notice = Notice(LinkNotice::NoSyncData);
             endRead(std::move(outcome));
             return;
         }

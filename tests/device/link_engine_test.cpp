@@ -718,10 +718,9 @@ TEST_F(LinkEngineTest, HostFeedingBytesFromACallbackIsHandledAfterTheStep)
     public:
         LinkEngine* engine = nullptr;
         Bytes pending;
-        void showMessage(const std::string& text, const std::string& caption, MessageIcon icon,
-                         MessageButtons buttons) override
+        void notify(const Notice& notice) override
         {
-            RecordingHost::showMessage(text, caption, icon, buttons);
+            RecordingHost::notify(notice);
             if (!pending.empty()) {
                 Bytes b;
                 b.swap(pending);

@@ -167,7 +167,7 @@ public:
     void stopTimer(int) override {}
     void setStatusText(const std::string&) override {}
     void setProgress(int) override {}
-    void showMessage(const std::string&, const std::string&, MessageIcon, MessageButtons) override {}
+    void notify(const Notice&) override {}
     void showProbeInfo(const ProbeInfo&) override {}
     void showLiveSample(const SensorSample&) override {}
     void showDeviceTime(const CivilTime&, ClockSource) override {}
@@ -194,7 +194,8 @@ public:
     std::map<int, int> timers;  // running timers and their periods
     std::vector<std::string> statuses;
     std::vector<int> progress;
-    std::vector<Message> messages;
+    std::vector<Notice> notices;
+    std::vector<Message> messages;  // the notices in the words of the table
     std::vector<ProbeInfo> infos;
     std::vector<SensorSample> liveSamples;
     std::vector<std::pair<CivilTime, ClockSource>> times;
@@ -211,10 +212,11 @@ public:
     void stopTimer(int id) override { timers.erase(id); }
     void setStatusText(const std::string& text) override { statuses.push_back(text); }
     void setProgress(int percent) override { progress.push_back(percent); }
-    void showMessage(const std::string& text, const std::string& caption, MessageIcon icon,
-                     MessageButtons buttons) override
+    void notify(const Notice& notice) override
     {
-        messages.push_back({text, caption, icon, buttons});
+        notices.push_back(notice);
+        const NoticeMessage m = NoticeText(notice);
+        messages.push_back({m.text, m.caption, m.icon, m.buttons});
     }
     void showProbeInfo(const ProbeInfo& info) override { infos.push_back(info); }
     void showLiveSample(const SensorSample& s) override { liveSamples.push_back(s); }

@@ -48,10 +48,7 @@ public:
     }
     void startTimer(int id, int periodMs) override { m_timers[id] = m_now + periodMs; }
     void stopTimer(int id) override { m_timers.erase(id); }
-    void showMessage(const std::string& text, const std::string&, MessageIcon, MessageButtons) override
-    {
-        messages.push_back(text);
-    }
+    void notify(const Notice& notice) override { messages.push_back(NoticeText(notice).text); }
     void readEnded(const ReadOutcome& o) override { outcome = o; }
 
     // Runs the line until the read the engine has begun ends; false if it never does.

@@ -26,10 +26,9 @@ struct Session {
     explicit Session(SimLine& line) : driver(doc)
     {
         driver.setPortList(PortList({line.path()}));
-        QObject::connect(&driver, &LinkDriver::message,
-                         [this](const QString& text, const QString&, MessageIcon, MessageButtons) {
-                             messages.push_back(text.toStdString());
-                         });
+        QObject::connect(&driver, &LinkDriver::notice, [this](const Notice& notice) {
+            messages.push_back(NoticeText(notice).text);
+        });
         QObject::connect(&driver, &LinkDriver::statusText,
                          [this](const QString& text) { status = text.toStdString(); });
         QObject::connect(&driver, &LinkDriver::progress, [this](int p) { progress = p; });
@@ -84,10 +83,8 @@ TEST(LinkEndToEndTest, PortSearchAndSwitch)
     orv::Survey doc;
     LinkDriver driver(doc);
     std::vector<std::string> shown;
-    QObject::connect(&driver, &LinkDriver::message,
-                     [&](const QString& text, const QString&, MessageIcon, MessageButtons) {
-                         shown.push_back(text.toStdString());
-                     });
+    QObject::connect(&driver, &LinkDriver::notice,
+                     [&](const Notice& notice) { shown.push_back(NoticeText(notice).text); });
     // COM 1 and 2 cannot be opened; the simulator is COM 3.
     driver.setPortList(PortList({"/nonexistent/ttyA", "/nonexistent/ttyB", line.path()}));
     EXPECT_EQ(driver.findComPort(), 3);

@@ -29,10 +29,9 @@ struct InProcessSession {
     {
         driver.port().setLineFactory(sim::SimulatorLineFactory(simulator, kSimPath));
         driver.setPortList(PortList({kSimPath.toStdString()}));
-        QObject::connect(&driver, &LinkDriver::message,
-                         [this](const QString& text, const QString&, MessageIcon, MessageButtons) {
-                             messages.push_back(text.toStdString());
-                         });
+        QObject::connect(&driver, &LinkDriver::notice, [this](const Notice& notice) {
+            messages.push_back(NoticeText(notice).text);
+        });
         QObject::connect(&driver, &LinkDriver::statusText,
                          [this](const QString& text) { status = text.toStdString(); });
     }

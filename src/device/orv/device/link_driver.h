@@ -1,7 +1,8 @@
 #pragma once
 // The link engine on a real serial line: owns the port, one QTimer per engine timer id
 // and the engine, and turns everything the operator should see into Qt signals. The
-// desktop main frame and orv-cli both drive the devices through it.
+// desktop main frame and orv-cli both drive the devices through it. What the operator is
+// told comes as a typed notice; NoticeText gives its words.
 
 #include <QObject>
 #include <QString>
@@ -38,13 +39,12 @@ public:
     // The number of the open port, 0 when none is open.
     int openPortNumber() const { return m_port.isOpen() ? m_port.portNumber() : 0; }
 
-    // The search at start-up: COM 1 .. 29 in turn until one opens ("COM %d is Opened"),
-    // else "No available COM port". Returns the number for the COM Port dialog: the
-    // open port, or 1.
+    // The search at start-up: COM 1 .. 29 in turn until one opens (PortOpened), else
+    // NoPortAvailable. Returns the number for the COM Port dialog: the open port, or 1.
     int findComPort();
     // The PORT command after its dialog: nothing when n is the open port; otherwise the
-    // port is closed and COM n opened ("Port switch to COM %d"). When COM n does not open
-    // ("Fail to open COM port"), the port that was open is opened again.
+    // port is closed and COM n opened (PortSwitched). When COM n does not open
+    // (PortSwitchFailed), the port that was open is opened again.
     void switchPort(int n);
 
     // A timer the engine has running (for tests and the command-line tool).
@@ -55,8 +55,7 @@ signals:
     void progress(int percent);
     // Informational only: a slot must not run a nested event loop for it (use a
     // non-modal box). Receive steps are deferred while one is running anyway.
-    void message(const QString& text, const QString& caption, orv::device::MessageIcon icon,
-                 orv::device::MessageButtons buttons);
+    void notice(const orv::device::Notice& notice);
     void probeInfo(const orv::device::ProbeInfo& info);
     void liveSample(const orv::SensorSample& sample);
     void deviceTime(const orv::CivilTime& time, orv::device::ClockSource source);
@@ -69,11 +68,11 @@ signals:
     void rebuildList();
     void probeNumberChanged();
     void delaySettingChanged(int delay, int interval);
-    // A history or Synchronizer read has ended (complete or not); its message follows.
+    // A history or Synchronizer read has ended (complete or not); its notice follows.
     void readEnded(const orv::device::ReadOutcome& outcome);
 
     // The open line failed (device unplugged, far end closed); the port is closed and
-    // the operator has been told once through message().
+    // the operator has been told once through notice() (LineLost).
     void lineLost(const QString& reason);
 
 private:

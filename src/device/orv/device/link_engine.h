@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orv/device/link_notice.h"
 #include "orv/survey/calibration.h"
 #include "orv/survey/date_time.h"
 #include "orv/survey/records.h"
@@ -39,18 +40,6 @@ inline constexpr std::size_t kMaxReadPerStep = 64;     // the transport reads at
 // A parameter request (0x31) or a Synchronizer READ that came back with frames missing is
 // sent again, up to this many times in all.
 inline constexpr int kMaxStreamAttempts = 3;
-
-enum class MessageIcon { None, Information, Warning, Question, Error };
-enum class MessageButtons { Ok, OkCancel, YesNo };
-
-// The confirmations the host asks before probeSettingWrite (Yes and No buttons) and
-// syncClear (OK / Cancel, question icon).
-inline constexpr std::string_view kConfirmSettingText = "Reset delay will clear probe memory, Continue?";
-inline constexpr std::string_view kConfirmSettingCaption = "Confirmation";
-inline constexpr std::string_view kConfirmClearText = "Will clear data in Synchronizer, Continue?";
-inline constexpr std::string_view kConfirmClearCaption = "Warning";
-
-inline constexpr std::string_view kTimeoutText = "Connection Timeout!";
 
 // Which device's clock a time reply came from, told by the reply's length.
 enum class ClockSource { Probe, Synchronizer };
@@ -78,7 +67,7 @@ enum class ReadKind { Probe, Synchronizer };
 enum class ReadEnd {
     Complete,               // every parameter block, record and station of the read arrived
     NoData,                 // the device announced a count of 0
-    TimedOut,               // no further reply within the reply time-out ("Connection Timeout!")
+    TimedOut,               // no further reply within the reply time-out
     CalibrationIncomplete,  // a parameter block was still missing after the last request
     RecordsMissing,         // the last history record came, but not every one before it
     StationsMissing,        // a Synchronizer station was still missing after the last READ
@@ -95,7 +84,8 @@ struct ReadOutcome {
     int missingBlock = -1;       // first calibration block not received, -1 if none
     int repeats = 0;             // requests sent again during the read (0x31 or READ)
     std::string waitingFor;      // what the read was waiting for when it timed out or the line went
-    std::string message;         // what the operator was shown for it ("" when complete)
+    std::optional<Notice> notice;  // what the operator is told about it (none when complete)
+    std::string message;         // the text of that notice ("" when none)
 
     bool complete() const { return end == ReadEnd::Complete; }
 };
@@ -113,11 +103,11 @@ public:
     virtual void startTimer(int id, int periodMs) = 0;
     virtual void stopTimer(int id) = 0;
 
-    // What the operator sees. showMessage must not block the engine (no nested receive).
+    // What the operator sees. notify must not block the engine (no nested receive); its
+    // text, caption and icon are NoticeText(notice).
     virtual void setStatusText(const std::string& text) = 0;
     virtual void setProgress(int percent) = 0;  // 0..100
-    virtual void showMessage(const std::string& text, const std::string& caption, MessageIcon icon,
-                             MessageButtons buttons) = 0;
+    virtual void notify(const Notice& notice) = 0;
     virtual void showProbeInfo(const ProbeInfo& info) = 0;      // after PROBE > INFO
     virtual void showLiveSample(const SensorSample& sample) = 0;  // while real-time is on
     virtual void showDeviceTime(const CivilTime& time, ClockSource source) = 0;
@@ -132,7 +122,7 @@ public:
     virtual void probeNumberChanged() = 0;                     // document probeNo, sampleDelay/Interval changed
     virtual void delaySettingChanged(int delay, int interval) = 0;
 
-    // A history or Synchronizer read has ended, told before its message is shown.
+    // A history or Synchronizer read has ended, told before its notice.
     virtual void readEnded(const ReadOutcome& /*outcome*/) {}
 };
 
@@ -162,14 +152,14 @@ public:
     void probeRealDataStart();
     void probeRealDataStop();
     // Sends the information request whose reply refreshes the Delay Setting values; the
-    // host then asks "Reset delay will clear probe memory, Continue?" and runs the dialog.
+    // host then asks the ConfirmSetting question and runs the dialog.
     void probeSettingBegin();
     // After Write in the Delay Setting dialog: command 0x05, then the probe is cleared.
     void probeSettingWrite(int delay, int interval);
 
     void syncTest();
     void syncRead();
-    // After the host's "Will clear data in Synchronizer, Continue?" was answered OK.
+    // After the host's ConfirmClear question was answered OK.
     void syncClear();
 
     void requestProbeTime();
@@ -179,12 +169,12 @@ public:
 
     // Before searching for a port: clears the three flags and empties the receive buffer.
     void resetForPortSearch();
-    // The line went down: a read in progress ends (LineLost) without a message of its own, and
+    // The line went down: a read in progress ends (LineLost) without a notice of its own, and
     // nothing else waits for the devices (no time-out follows; clearing and real-time polling stop).
     void onLineLost();
 
-    // The single write path: "Program ready" and the bytes when a port is open, else
-    // "No COM port has opened"; the reply timer starts in both cases.
+    // The single write path: "Program ready" and the bytes when a port is open, else the
+    // NoPort notice; the reply timer starts in both cases.
     void SendFrame(std::span<const std::uint8_t> bytes);
     // A probe command frame (class 0x46); returns its length n + 11.
     std::size_t SendProbeCommand(std::uint8_t code, std::span<const std::uint8_t> payload = {});
