@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -543,11 +544,34 @@ void SaveChecked(DeviceSession& s, const std::string& path)
     s.log("saved " + std::to_string(s.survey().records.size()) + " records to " + path);
 }
 
+// Where an incomplete read's records go: the output named, unless a file is there
+// already. A survey saved earlier is never replaced by part of one: the records then
+// go beside it, as NAME.partial.DVM (NAME.partial-2.DVM, ... when that is taken too).
+std::string PartialTarget(DeviceSession& s, const std::string& output)
+{
+    std::error_code ec;
+    const std::filesystem::path path = PathFromUtf8(output);
+    if (!std::filesystem::exists(path, ec) && !ec)
+        return output;
+    const std::filesystem::path folder = path.parent_path();
+    const std::string stem = PathText(path.stem());
+    const std::string extension = PathText(path.extension());
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = stem + ".partial" + (n == 1 ? "" : "-" + std::to_string(n)) + extension;
+        const std::filesystem::path candidate = folder / PathFromUtf8(name);
+        if (!std::filesystem::exists(candidate, ec) && !ec) {
+            s.log(output + " exists and is kept as it was; the incomplete read goes to " + PathText(candidate));
+            return PathText(candidate);
+        }
+    }
+    throw CommandError(output + " exists and no free name was found beside it for the incomplete read");
+}
+
 // A probe read that did not end complete keeps its records, each from an intact frame.
 void SavePartial(DeviceSession& s, const std::string& output)
 {
     if (!output.empty() && !s.survey().records.empty())
-        SaveChecked(s, output);
+        SaveChecked(s, PartialTarget(s, output));
 }
 
 // READ PROBE to its end. False when the probe holds no records (the operator has been
@@ -602,7 +626,7 @@ int RunSurvey(DeviceSession& s, const std::string& output, ReadDeadline& deadlin
         // A station list with gaps is neither matched nor saved: the file holds the
         // complete probe read alone.
         s.survey().syncRecords.clear();
-        SaveChecked(s, output);
+        SaveChecked(s, PartialTarget(s, output));
         throw CommandError(ReadFailure(sync, "the Synchronizer read", "stations") +
                            "; the file holds the probe's records without stations");
     }

@@ -131,6 +131,36 @@ TEST(CliDeviceTest, IncompleteReadsFailButKeepTheRecords)
     }
 }
 
+// A survey saved earlier under the output's name is never replaced by part of a read: the
+// intact records go beside it, and a second incomplete read takes the next free name.
+TEST(CliDeviceTest, AnIncompleteReadLeavesAnEarlierFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("well.DVM");
+    {
+        SimLine line;
+        ASSERT_EQ(RunCli(Port(line) + QStringList{"survey", "-o", file}).status, 0);
+    }
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+
+    sim::FaultPlan silent;
+    silent.stopAfter = 35 + 40;
+    for (const char* partial : {"well.partial.DVM", "well.partial-2.DVM"}) {
+        SimLine line(silent);
+        const auto r = RunCli(Port(line) + QStringList{"survey", "-o", file});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(Contains(r.err, "kept as it was")) << r.err;
+        Survey part;
+        ASSERT_FALSE(LoadSurveyFile(dir.filePath(partial).toStdString(), part).has_value()) << partial;
+        EXPECT_EQ(part.records.size(), 40u) << partial;
+    }
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
+}
+
 // A frame lost where a second request recovers it gives the clean survey; where nothing
 // can, the command fails with the cause and saves no wrong record.
 TEST(CliDeviceTest, LostFramesAreReadAgainOrTheCommandFails)
