@@ -13,6 +13,7 @@
 #include "orv/survey/survey_file.h"
 #include "orv/view/survey_list.h"
 #include "output.h"
+#include "well_parameters.h"
 
 namespace orv::cli {
 namespace {
@@ -213,6 +214,7 @@ int RunEdit(const std::vector<std::string>& args)
                                " is too large to keep; nothing was written");
     }
     if (auto error = SaveSurveyFile(PathFromUtf8(outPath), survey)) throw CommandError(FileErrorText(outPath, *error));
+    CarryWellParameters(in, outPath);
     return 0;
 }
 
@@ -233,7 +235,7 @@ constexpr Command kFileCommands[] = {
              "      --compensate inc=N,azi=N,gtf=N,mtf=N,gt=N,mt=N,dip=N   (missing keys are 0)\n"
              "      --rig TEXT, --well TEXT      rig and well numbers (UTF-8)\n"
              "    numbers must be finite and fit a float; an operation whose result would not\n"
-             "    fit writes nothing",
+             "    fit writes nothing; IN.well.json, when there is one, goes along as OUT.well.json",
      &RunEdit},
 };
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,22 @@ well::WellParameters WellParametersBeside(const std::string& surveyPath)
     if (auto error = well::LoadWellParameters(path, params); error && std::filesystem::exists(path))
         std::fprintf(stderr, "orv-cli: warning: %s; the defaults are used\n", error->message().c_str());
     return params;
+}
+
+void CarryWellParameters(const std::string& from, const std::string& to)
+{
+    const auto source = well::WellParametersPathFor(PathFromUtf8(from));
+    const auto target = well::WellParametersPathFor(PathFromUtf8(to));
+    std::error_code ec;
+    if (!std::filesystem::exists(source, ec) || std::filesystem::equivalent(source, target, ec)) return;
+    well::WellParameters params;
+    if (auto error = well::LoadWellParameters(source, params)) {
+        std::fprintf(stderr, "orv-cli: warning: %s; not carried to %s\n", error->message().c_str(),
+                     PathText(target).c_str());
+        return;
+    }
+    if (auto error = well::SaveWellParameters(target, params))
+        throw CommandError(to + " was written, but its well parameters were not: " + error->message());
 }
 
 void WarnOfStationsWithoutDepth(std::size_t undepthed, std::size_t stations)

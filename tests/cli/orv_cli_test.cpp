@@ -412,6 +412,26 @@ TEST_F(CliTest, PathCsvAndWellFileOverriddenByOptions)
     EXPECT_EQ(Lines(r.out)[3], "300.0000\t15.0000\t5.0000\t296.5961\t38.8995\t1.1200\t38.8995\t1.5169\t38.9157\t1.6492");
 }
 
+// An edited survey keeps the well parameters of the one it came from; a damaged file is
+// not carried, and says so.
+TEST_F(CliTest, EditCarriesTheWellParameters)
+{
+    const std::string in = Save(WellFixture()).string();
+    std::ofstream(Path("in.well.json")) << R"({"format":"orv-well-parameters","declination":12,"depthUnit":"ft"})";
+    const std::string out = Path("out.DVM").string();
+    Result r = Run({"edit", in, "-o", out, "--rig", "R2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Run({"path", out, "--csv"});
+    EXPECT_EQ(Lines(r.out, "\r\n")[3], "300.0000,15.0000,17.0000,296.5961,37.8166,9.1832,37.8166,5.0562,38.9157,13.6492");
+
+    std::ofstream(Path("in.well.json")) << "{";
+    const std::string other = Path("other.DVM").string();
+    r = Run({"edit", in, "-o", other});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("not carried"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("other.well.json")));
+}
+
 TEST_F(CliTest, QcMarksEveryStationAndFailuresAreData)
 {
     const std::string file = Save(WellFixture()).string();
