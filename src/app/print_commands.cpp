@@ -12,6 +12,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QStringList>
 
 #include "command_ids.h"
 #include "command_table.h"
@@ -94,10 +95,27 @@ void PrintCommands::tell(const QString& text, const QString& caption, int icon)
     emit m_frame.messageShown(text, caption);
 }
 
+// The report's layout is measured in its own fonts; with others the texts may not fit their
+// places. Told once a run, and the job goes on.
+void PrintCommands::warnOfMissingFonts()
+{
+    if (m_fontsWarned) return;
+    const auto missing = print::MissingReportFonts();
+    if (missing.empty()) return;
+    m_fontsWarned = true;
+    QStringList names;
+    for (const auto& face : missing) names.append(QString::fromStdString(face));
+    tell(QStringLiteral("The report's fonts are not installed: %1 (Debian package fonts-liberation).\n"
+                        "The pages are drawn with other fonts, so some texts may not fit their places.")
+             .arg(names.join(QStringLiteral(", "))),
+         QStringLiteral("Warning"), QMessageBox::Warning);
+}
+
 std::optional<print::Report> PrintCommands::OnPreparePrinting()
 {
     // "CANCEL" ends the job: nothing is printed.
     if (m_printSetDlg->exec() != QDialog::Accepted) return std::nullopt;
+    warnOfMissingFonts();
 
     orv::view::CORVView& view = *m_frame.view();
     view.CommitCellEdit();

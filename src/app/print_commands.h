@@ -69,6 +69,7 @@ private:
     print::JobResult runWithProgress(const QString& what,
                                      const std::function<print::JobResult(const print::PageProgress&)>& job);
     void tell(const QString& text, const QString& caption, int icon);
+    void warnOfMissingFonts();
 
     CMainFrame& m_frame;
     CPrintSetDlg* m_printSetDlg;
@@ -78,6 +79,7 @@ private:
     PdfPathChooser m_choosePdfPath;
     PrintDialogRunner m_runPrintDialog;
     std::vector<ExtraPages> m_extraPages;
+    bool m_fontsWarned = false;
     int m_progressDelay = 1000;
 };
 
