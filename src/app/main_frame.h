@@ -128,9 +128,10 @@ private:
     void onReadEnded(const orv::device::ReadOutcome& outcome);
     void updateReadState();
     QString keptByRead(const orv::device::ReadOutcome& outcome) const;
-    bool editRecordsKeepingFinite(const std::function<void(std::vector<orv::SurveyRecord>&)>& edit);
+    void tellIfSpoiled(std::optional<std::size_t> spoiledRecord);
     void updateRecentFileMenu();
-    void afterDocumentChanged();
+    void addUndoItems();
+    void updateUndoItems();
 
     // File
     void OnFileNew();
@@ -153,6 +154,8 @@ private:
     void OnDrillingParam();
     void OnAutoDepth();
     void OnDataModify();
+    void OnUndo();
+    void OnRedo();
     // View and help
     void OnApplicationLook(int id);
     void OnCustomize();
@@ -184,6 +187,7 @@ private:
     orv::view::CORVView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_fileMenu = nullptr;
+    QMenu* m_dataMenu = nullptr;
     QAction* m_recentAnchor = nullptr;
     QList<QAction*> m_recentActions;
     QActionGroup* m_themeGroup = nullptr;
