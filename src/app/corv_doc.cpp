@@ -48,6 +48,28 @@ void CORVDoc::ClearHistory()
     updateModified();
 }
 
+void CORVDoc::closeOpenEdits()
+{
+    // An edit finished now becomes a command of its own before the coming one is built,
+    // never one pushed while another is being done or undone.
+    if (m_closingEdits) return;
+    m_closingEdits = true;
+    emit editsClosing();
+    m_closingEdits = false;
+}
+
+void CORVDoc::Undo()
+{
+    closeOpenEdits();
+    if (m_history.canUndo()) m_history.undo();
+}
+
+void CORVDoc::Redo()
+{
+    closeOpenEdits();
+    if (m_history.canRedo()) m_history.redo();
+}
+
 bool CORVDoc::push(std::unique_ptr<QUndoCommand> command)
 {
     if (!command) return false;
@@ -59,6 +81,7 @@ bool CORVDoc::push(std::unique_ptr<QUndoCommand> command)
 
 std::optional<orv::Error> CORVDoc::OnOpenDocument(const QString& path)
 {
+    closeOpenEdits();
     if (auto error = orv::LoadSurveyFile(ToPath(path), m_survey)) return error;
     ClearHistory();
     SetPathName(path);
@@ -92,6 +115,7 @@ void CORVDoc::ClearPathName()
 
 void CORVDoc::ReplaceSurvey(orv::Survey survey)
 {
+    closeOpenEdits();
     ClearHistory();
     m_survey = std::move(survey);
     emit surveyReplaced();
@@ -109,21 +133,40 @@ void CORVDoc::SetPathName(const QString& path)
 
 void CORVDoc::SetRecordSelected(std::size_t record, bool selected)
 {
+    closeOpenEdits();
     push(commands::TickCommand(*this, record, selected));
 }
 
+// The depth typed into the list is the edit being finished: nothing else is open.
 void CORVDoc::SetRecordDepth(std::size_t record, float md) { push(commands::DepthCommand(*this, record, md)); }
 
-bool CORVDoc::SelectAll() { return push(commands::SelectAllCommand(*this)); }
+bool CORVDoc::SelectAll()
+{
+    closeOpenEdits();
+    return push(commands::SelectAllCommand(*this));
+}
 
-bool CORVDoc::SelectNone() { return push(commands::SelectNoneCommand(*this)); }
+bool CORVDoc::SelectNone()
+{
+    closeOpenEdits();
+    return push(commands::SelectNoneCommand(*this));
+}
 
-bool CORVDoc::ReverseSelection() { return push(commands::ReverseSelectionCommand(*this)); }
+bool CORVDoc::ReverseSelection()
+{
+    closeOpenEdits();
+    return push(commands::ReverseSelectionCommand(*this));
+}
 
-bool CORVDoc::AutoSelect() { return push(commands::AutoSelectionCommand(*this)); }
+bool CORVDoc::AutoSelect()
+{
+    closeOpenEdits();
+    return push(commands::AutoSelectionCommand(*this));
+}
 
 std::optional<std::size_t> CORVDoc::AssignDepths(float initialDepth, float segmentLength)
 {
+    closeOpenEdits();
     std::optional<std::size_t> spoiled;
     push(commands::AutoDepthCommand(*this, initialDepth, segmentLength, spoiled));
     return spoiled;
@@ -131,6 +174,7 @@ std::optional<std::size_t> CORVDoc::AssignDepths(float initialDepth, float segme
 
 std::optional<std::size_t> CORVDoc::ApplyCompensation(const orv::Compensation& compensation)
 {
+    closeOpenEdits();
     std::optional<std::size_t> spoiled;
     push(commands::CompensationCommand(*this, compensation, spoiled));
     return spoiled;
@@ -167,7 +211,11 @@ void CORVDoc::WriteRigInformation(WriteKey, const std::u16string& rigNo, const s
 
 // ---- the device read ----------------------------------------------------------------
 
-void CORVDoc::DeviceReadStarting() { ClearHistory(); }
+void CORVDoc::DeviceReadStarting()
+{
+    closeOpenEdits();
+    ClearHistory();
+}
 
 void CORVDoc::DeviceRecordsReset()
 {
@@ -194,6 +242,7 @@ void CORVDoc::DeviceSyncRecordRemovedLast() { emit syncRecordRemovedLast(); }
 
 void CORVDoc::DeviceRecordsRewritten()
 {
+    closeOpenEdits();
     ClearHistory();
     SetModifiedFlag(true);
     emit recordsRewritten();

@@ -39,8 +39,11 @@ public:
 
     const orv::Survey& survey() const override { return m_survey; }
 
-    // The operator's edits, each one command on the history.
-    QUndoStack& history() { return m_history; }
+    // The operator's edits, each one command on the history (read it; undo and redo
+    // through Undo() and Redo()).
+    const QUndoStack& history() const { return m_history; }
+    void Undo();
+    void Redo();
 
     // The file name without its folder, empty before the first open or save.
     QString pathName() const { return m_pathName; }
@@ -126,6 +129,8 @@ private:
     void SetPathName(const QString& path);
     // Forgets every command; the modified flag stays as it is.
     void ClearHistory();
+    // Lets the views finish an edit still open before the survey changes.
+    void closeOpenEdits();
     void updateModified();
     bool push(std::unique_ptr<QUndoCommand> command);
 
@@ -135,6 +140,7 @@ private:
     QString m_fullPath;
     bool m_modifiedOutsideHistory = false;
     bool m_modifiedShown = false;  // the state modifiedChanged last told
+    bool m_closingEdits = false;
 };
 
 }  // namespace orv::app

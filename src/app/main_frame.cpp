@@ -699,7 +699,7 @@ void CMainFrame::addUndoItems()
     m_dataMenu->addSeparator();
     m_dataMenu->addAction(action(ID_DATA_UNDO));
     m_dataMenu->addAction(action(ID_DATA_REDO));
-    QUndoStack& history = m_doc.history();
+    const QUndoStack& history = m_doc.history();
     for (auto changed : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
         connect(&history, changed, this, &CMainFrame::updateUndoItems);
     for (auto changed : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
@@ -728,7 +728,7 @@ void CMainFrame::updateUndoItems()
 
 void CMainFrame::OnUndo()
 {
-    if (!m_readRunning && m_doc.history().canUndo()) m_doc.history().undo();
+    if (!m_readRunning) m_doc.Undo();
 }
 
 void CMainFrame::OnRedo()
@@ -738,7 +738,7 @@ void CMainFrame::OnRedo()
         edit->redo();
         return;
     }
-    if (!m_readRunning && m_doc.history().canRedo()) m_doc.history().redo();
+    if (!m_readRunning) m_doc.Redo();
 }
 
 // ---- view and help ----

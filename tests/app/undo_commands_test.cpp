@@ -2,6 +2,13 @@
 // the DATA menu's UNDO and REDO say what they act on, and the modified flag is the
 // history's clean state.
 
+// The simulator's headers come before any Qt header (they use a name Qt defines as a macro).
+#include "orv/sim/pty_server.h"
+#include "orv/sim/scenario.h"
+
+#include <atomic>
+#include <thread>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,7 +25,9 @@
 #include "dialogs/number_field.h"
 #include "dialogs/well_input_dlg.h"
 #include "orv/view/survey_list.h"
+#include "orv/device/port_list.h"
 #include "orv/view/survey_list_model.h"
+#include "status_panes.h"
 
 namespace orv::app::test {
 namespace {
@@ -190,6 +199,28 @@ TEST_F(UndoCommandsTest, ListFollowsUndoInPlaceAndRebuildsAfterDataCommands)
     EXPECT_EQ(view().m_showAll, 0);
 }
 
+// A depth still being typed goes in as an edit of its own before the command that
+// changes the survey, so undoing both gives back the survey as it was.
+TEST_F(UndoCommandsTest, OpenDepthEditIsFinishedBeforeTheNextCommand)
+{
+    const QByteArray before = savedBytes(QStringLiteral("before.DVM"));
+    const QRect cell = view().visualRect(view().model()->index(3, Column::kColMd));
+    QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view().viewport(), Qt::LeftButton, {}, cell.center());
+    auto* editor = view().viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("555"));
+
+    trigger(ID_SEL_NONE);
+    ASSERT_EQ(doc.history().count(), 2);
+    EXPECT_EQ(doc.history().text(0), QStringLiteral("MD OF RECORD 4"));
+    EXPECT_EQ(doc.survey().records[3].md, 555.0f);
+    EXPECT_EQ(doc.survey().records[3].selected, 0);
+    trigger(ID_DATA_UNDO);
+    trigger(ID_DATA_UNDO);
+    EXPECT_EQ(savedBytes(QStringLiteral("undone.DVM")), before);
+}
+
 TEST_F(UndoCommandsTest, ModifiedFlagIsTheHistorysCleanState)
 {
     savedBytes(QStringLiteral("saved.DVM"));
@@ -254,6 +285,66 @@ TEST_F(UndoCommandsTest, EditsThatChangeNothingAreNoCommands)
     });
     EXPECT_EQ(doc.history().count(), 1);  // only the new rig number
     EXPECT_EQ(undoItem()->text(), QStringLiteral("UNDO DRILLING PARAM\tCtrl+Z"));
+}
+
+// A probe read from the simulated probe on a pseudo-terminal.
+class UndoReadRoadTest : public UndoCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        UndoCommandsTest::SetUp();
+        scenario = orv::sim::BuildScenario({});
+        server = std::make_unique<orv::sim::PtyServer>(orv::sim::Simulator(scenario));
+        thread = std::thread([this] { server->serve(stop); });
+        frame->link().setPortList(orv::device::PortList({server->slavePath()}));
+        ASSERT_TRUE(frame->link().openPort(1));
+    }
+
+    void TearDown() override
+    {
+        frame->link().closePort();
+        stop = true;
+        if (thread.joinable()) thread.join();
+        UndoCommandsTest::TearDown();
+    }
+
+    orv::sim::Scenario scenario;
+    std::unique_ptr<orv::sim::PtyServer> server;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+TEST_F(UndoReadRoadTest, ReadHoldsUndoAndLeavesNothingToUndo)
+{
+    savedBytes(QStringLiteral("saved.DVM"));
+    trigger(ID_SEL_ALL);
+    ASSERT_TRUE(undoItem()->isEnabled());
+
+    auto asked = AnswerNextQuestion(QMessageBox::No);  // the unsaved ticks may go
+    trigger(ID_PROBE_READ);
+    ASSERT_TRUE(*asked);
+    ASSERT_TRUE(frame->readRunning());
+    EXPECT_FALSE(undoItem()->isEnabled());
+    EXPECT_FALSE(redoItem()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc.survey().records.size() >= 3; }, 20000));
+    pressKeys(Qt::Key_Z, Qt::ControlModifier);  // held while the read runs
+    EXPECT_FALSE(undoItem()->isEnabled());
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return frame->statusPanes().statusText() == QStringLiteral("Data reading finished"); }, 30000));
+    EXPECT_EQ(doc.survey().records.size(), scenario.history.size());
+    EXPECT_EQ(view().rowCount(), int(scenario.history.size()));
+    EXPECT_EQ(doc.history().count(), 0);
+    EXPECT_FALSE(undoItem()->isEnabled());
+    EXPECT_TRUE(doc.isModified());
+
+    // An edit of the read survey is undone to the survey as read, still unsaved.
+    trigger(ID_SEL_ALL);
+    ASSERT_TRUE(undoItem()->isEnabled());
+    pressKeys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc.survey().records.front().selected, 0);
+    EXPECT_TRUE(doc.isModified());
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ void CORVView::followDocument(SurveyDocument& document)
             [this](qsizetype index) { AddSyncRow(static_cast<std::size_t>(index)); });
     connect(&document, &SurveyDocument::syncRecordRemovedLast, this, &CORVView::DeleteLastRow);
     connect(&document, &SurveyDocument::surveyReplaced, this, &CORVView::OnUpdate);
+    connect(&document, &SurveyDocument::editsClosing, this, &CORVView::CommitCellEdit);
 }
 
 // ---- rows ---------------------------------------------------------------------------
@@ -325,10 +326,12 @@ void CORVView::onCheckToggled(int row, bool checked)
 void CORVView::CommitCellEdit()
 {
     QWidget* editor = m_delegate->openEditor();
-    if (!editor || state() != QAbstractItemView::EditingState)
+    if (!editor || state() != QAbstractItemView::EditingState || m_committingEdit)
         return;
+    m_committingEdit = true;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+    m_committingEdit = false;
 }
 
 void CORVView::keyPressEvent(QKeyEvent* event)

@@ -108,6 +108,7 @@ private:
     QMenu* m_contextMenu = nullptr;
     bool m_checkClicked = false;  // a mouse release on a check box is being handled
     bool m_followPending = false;
+    bool m_committingEdit = false;
 };
 
 }  // namespace orv::view

@@ -31,6 +31,9 @@ public:
     virtual bool AutoSelect() = 0;
 
 signals:
+    // The document is about to change the survey: an edit still open in a view is to be
+    // finished now, so that what it gives goes in before the change.
+    void editsClosing();
     // Records first..last changed in place: the rows that show them follow, no row moves.
     void recordsChanged(qsizetype first, qsizetype last);
     // Records across the survey changed: the list is rebuilt under its display settings.
