@@ -16,7 +16,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
-#include <QUndoStack>
 #include <QWhatsThis>
 
 #include "orv/device/com_set_dlg.h"
@@ -47,6 +46,7 @@
 #include "themes.h"
 #include "translation.h"
 #include "tool_icons.h"
+#include "undo_commands.h"
 #include "well_commands.h"
 
 namespace orv::app {
@@ -180,7 +180,7 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     });
     new WellCommands(*this);  // owned by the frame
     new GeomagCommands(*this);
-    addUndoItems();
+    m_undo = new UndoCommands(m_doc, *action(ID_DATA_UNDO), *action(ID_DATA_REDO), *m_dataMenu, this);
     // The whole window on a small screen too, status bar included.
     const QRect available = screen()->availableGeometry();
     resize(std::min(1100, available.width()), std::min(700, available.height()));
@@ -252,8 +252,7 @@ void CMainFrame::createActions()
     addCommand(ID_DRILLING_PARAM, &CMainFrame::OnDrillingParam);
     addCommand(ID_AUTO_DEPTH, &CMainFrame::OnAutoDepth);
     addCommand(ID_DATA_MODIFY, &CMainFrame::OnDataModify);
-    addCommand(ID_DATA_UNDO, &CMainFrame::OnUndo);
-    addCommand(ID_DATA_REDO, &CMainFrame::OnRedo);
+    for (int id : {ID_DATA_UNDO, ID_DATA_REDO}) addCommand(id, nullptr);  // wired by UndoCommands
     using orv::view::CORVView;
     const std::pair<int, void (CORVView::*)()> listCommands[] = {
         {ID_SEL_ALL, &CORVView::OnSelAll},         {ID_SEL_NONE, &CORVView::OnSelNone},
@@ -446,7 +445,7 @@ void CMainFrame::updateReadState()
     m_readRunning = running;
     for (int id : kCommandsHeldDuringRead) action(id)->setEnabled(!running);
     for (QAction* act : m_recentActions) act->setEnabled(!running);
-    updateUndoItems();
+    if (m_undo) m_undo->setHeld(running);
 }
 
 QString CMainFrame::keptByRead(const orv::device::ReadOutcome& outcome) const
@@ -691,56 +690,6 @@ void CMainFrame::tellIfSpoiled(std::optional<std::size_t> spoiledRecord)
         tell(kEditTooLarge.arg(*spoiledRecord + 1), QStringLiteral("Warning"), QMessageBox::Warning);
 }
 
-// ---- undo and redo ----
-
-void CMainFrame::addUndoItems()
-{
-    // At the end of the DATA menu, after what the other command groups added to it.
-    m_dataMenu->addSeparator();
-    m_dataMenu->addAction(action(ID_DATA_UNDO));
-    m_dataMenu->addAction(action(ID_DATA_REDO));
-    const QUndoStack& history = m_doc.history();
-    for (auto changed : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
-        connect(&history, changed, this, &CMainFrame::updateUndoItems);
-    for (auto changed : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
-        connect(&history, changed, this, &CMainFrame::updateUndoItems);
-    connect(&history, &QUndoStack::indexChanged, this, &CMainFrame::updateUndoItems);
-    updateUndoItems();
-}
-
-void CMainFrame::updateUndoItems()
-{
-    const QUndoStack& history = m_doc.history();
-    // "UNDO AUTO DEPTH", or "UNDO" alone when there is nothing to undo.
-    const auto itemText = [](const char* verb, const QString& what, const char* keys) {
-        QString text = QLatin1String(verb);
-        if (!what.isEmpty()) text += u' ' + what;
-        return text + u'\t' + QLatin1String(keys);
-    };
-    QAction* undo = action(ID_DATA_UNDO);
-    QAction* redo = action(ID_DATA_REDO);
-    if (!undo || !redo) return;
-    undo->setText(itemText("UNDO", history.undoText(), "Ctrl+Z"));
-    redo->setText(itemText("REDO", history.redoText(), "Ctrl+Y"));
-    undo->setEnabled(!m_readRunning && history.canUndo());
-    redo->setEnabled(!m_readRunning && history.canRedo());
-}
-
-void CMainFrame::OnUndo()
-{
-    if (!m_readRunning) m_doc.Undo();
-}
-
-void CMainFrame::OnRedo()
-{
-    // Ctrl+Y in a field (the depth being typed) is the field's.
-    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && edit->window() == this) {
-        edit->redo();
-        return;
-    }
-    if (!m_readRunning) m_doc.Redo();
-}
-
 // ---- view and help ----
 
 void CMainFrame::OnApplicationLook(int id)
@@ -814,7 +763,7 @@ void CMainFrame::OnEditCommand(int id)
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!edit) {
         if (id == ID_EDIT_COPY) m_view->OnEditCopy();
-        if (id == ID_EDIT_UNDO) OnUndo();  // no field to undo in: the survey's last change
+        if (id == ID_EDIT_UNDO) m_undo->OnUndo();  // no field to undo in: the survey's last change
         return;
     }
     switch (id) {

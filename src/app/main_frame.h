@@ -39,6 +39,7 @@ class MessageQueue;
 class RecentFileList;
 class ExportExcelCommand;
 class StatusPanes;
+class UndoCommands;
 
 class CMainFrame : public QMainWindow
 {
@@ -130,8 +131,6 @@ private:
     QString keptByRead(const orv::device::ReadOutcome& outcome) const;
     void tellIfSpoiled(std::optional<std::size_t> spoiledRecord);
     void updateRecentFileMenu();
-    void addUndoItems();
-    void updateUndoItems();
 
     // File
     void OnFileNew();
@@ -154,8 +153,6 @@ private:
     void OnDrillingParam();
     void OnAutoDepth();
     void OnDataModify();
-    void OnUndo();
-    void OnRedo();
     // View and help
     void OnApplicationLook(int id);
     void OnCustomize();
@@ -183,6 +180,7 @@ private:
     CDepthCalcDlg* m_depthDlg;
     CRtcProbeDlg* m_rtcDlg;
     ExportExcelCommand* m_exportExcel = nullptr;
+    UndoCommands* m_undo = nullptr;
 
     orv::view::CORVView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
