@@ -133,8 +133,7 @@ void CORVDoc::SetPathName(const QString& path)
 
 void CORVDoc::SetRecordSelected(std::size_t record, bool selected)
 {
-    closeOpenEdits();
-    push(commands::TickCommand(*this, record, selected));
+    pushBuilt([&] { return commands::TickCommand(*this, record, selected); });
 }
 
 // The depth typed into the list is the edit being finished: nothing else is open.
@@ -142,47 +141,41 @@ void CORVDoc::SetRecordDepth(std::size_t record, float md) { push(commands::Dept
 
 bool CORVDoc::SelectAll()
 {
-    closeOpenEdits();
-    return push(commands::SelectAllCommand(*this));
+    return pushBuilt([this] { return commands::SelectAllCommand(*this); });
 }
 
 bool CORVDoc::SelectNone()
 {
-    closeOpenEdits();
-    return push(commands::SelectNoneCommand(*this));
+    return pushBuilt([this] { return commands::SelectNoneCommand(*this); });
 }
 
 bool CORVDoc::ReverseSelection()
 {
-    closeOpenEdits();
-    return push(commands::ReverseSelectionCommand(*this));
+    return pushBuilt([this] { return commands::ReverseSelectionCommand(*this); });
 }
 
 bool CORVDoc::AutoSelect()
 {
-    closeOpenEdits();
-    return push(commands::AutoSelectionCommand(*this));
+    return pushBuilt([this] { return commands::AutoSelectionCommand(*this); });
 }
 
 std::optional<std::size_t> CORVDoc::AssignDepths(float initialDepth, float segmentLength)
 {
-    closeOpenEdits();
     std::optional<std::size_t> spoiled;
-    push(commands::AutoDepthCommand(*this, initialDepth, segmentLength, spoiled));
+    pushBuilt([&] { return commands::AutoDepthCommand(*this, initialDepth, segmentLength, spoiled); });
     return spoiled;
 }
 
 std::optional<std::size_t> CORVDoc::ApplyCompensation(const orv::Compensation& compensation)
 {
-    closeOpenEdits();
     std::optional<std::size_t> spoiled;
-    push(commands::CompensationCommand(*this, compensation, spoiled));
+    pushBuilt([&] { return commands::CompensationCommand(*this, compensation, spoiled); });
     return spoiled;
 }
 
 void CORVDoc::SetRigInformation(const std::u16string& rigNo, const std::u16string& wellNo)
 {
-    push(commands::RigInfoCommand::Of(*this, rigNo, wellNo));
+    pushBuilt([&] { return commands::RigInfoCommand::Of(*this, rigNo, wellNo); });
 }
 
 // ---- written by the commands --------------------------------------------------------

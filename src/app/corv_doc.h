@@ -133,6 +133,14 @@ private:
     void closeOpenEdits();
     void updateModified();
     bool push(std::unique_ptr<QUndoCommand> command);
+    // Finishes the edits still open, then builds the command (none when it would change
+    // nothing) on the survey as they left it, and pushes it.
+    template <typename Build>
+    bool pushBuilt(Build build)
+    {
+        closeOpenEdits();
+        return push(build());
+    }
 
     orv::Survey m_survey;
     QUndoStack m_history;

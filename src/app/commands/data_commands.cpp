@@ -26,26 +26,22 @@ std::unique_ptr<RecordsCommand> CompensationCommand(CORVDoc& doc, const orv::Com
 
 std::unique_ptr<RecordsCommand> SelectAllCommand(CORVDoc& doc)
 {
-    return RecordsCommand::OfEdit(doc, QStringLiteral("SEL ALL"), kRebuild,
-                                  [](std::vector<orv::SurveyRecord>& records) { orv::SelectAll(records); });
+    return RecordsCommand::OfEdit(doc, QStringLiteral("SEL ALL"), kRebuild, &orv::SelectAll);
 }
 
 std::unique_ptr<RecordsCommand> SelectNoneCommand(CORVDoc& doc)
 {
-    return RecordsCommand::OfEdit(doc, QStringLiteral("SEL NONE"), kRebuild,
-                                  [](std::vector<orv::SurveyRecord>& records) { orv::SelectNone(records); });
+    return RecordsCommand::OfEdit(doc, QStringLiteral("SEL NONE"), kRebuild, &orv::SelectNone);
 }
 
 std::unique_ptr<RecordsCommand> ReverseSelectionCommand(CORVDoc& doc)
 {
-    return RecordsCommand::OfEdit(doc, QStringLiteral("REVERSE SEL"), kRebuild,
-                                  [](std::vector<orv::SurveyRecord>& records) { orv::ReverseSelection(records); });
+    return RecordsCommand::OfEdit(doc, QStringLiteral("REVERSE SEL"), kRebuild, &orv::ReverseSelection);
 }
 
 std::unique_ptr<RecordsCommand> AutoSelectionCommand(CORVDoc& doc)
 {
-    return RecordsCommand::OfEdit(doc, QStringLiteral("DISP AUTO SEL"), kRebuild,
-                                  [](std::vector<orv::SurveyRecord>& records) { orv::ApplyAutoSelection(records); });
+    return RecordsCommand::OfEdit(doc, QStringLiteral("DISP AUTO SEL"), kRebuild, &orv::ApplyAutoSelection);
 }
 
 }  // namespace orv::app::commands
