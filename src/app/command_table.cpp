@@ -46,6 +46,8 @@ constexpr CommandText kTexts[] = {
     {ID_DISP_AUTO_SEL, "DISP AUTO SEL", ""},
     {ID_DISP_REVERSE, "DISP REVERSE", ""},
     {ID_DATA_MODIFY, "Data Modify", ""},
+    {ID_DATA_UNDO, "UNDO\tCtrl+Z", "Undo the last change of the survey data"},
+    {ID_DATA_REDO, "REDO\tCtrl+Y", "Redo the change of the survey data undone last"},
     {ID_VIEW_TOOLBAR, "TOOLBAR(&T)", ""},
     {ID_VIEW_STATUS_BAR, "STATUS BAR(&S)", ""},
     {ID_VIEW_CUSTOMIZE, "自定义...", ""},
@@ -83,6 +85,8 @@ constexpr Shortcut kShortcuts[] = {
     {ID_EDIT_PASTE, {"Ctrl+V", "Shift+Ins"}},
     {ID_EDIT_UNDO, {"Ctrl+Z", "Alt+Backspace"}},
     {ID_DATA_MODIFY, {"Alt+Shift+S", nullptr}},
+    // UNDO takes Ctrl+Z through ID_EDIT_UNDO, which gives it to a focused field first.
+    {ID_DATA_REDO, {"Ctrl+Y", nullptr}},
     {ID_HELP, {"F1", nullptr}},
     {ID_CONTEXT_HELP, {"Shift+F1", nullptr}},
     {ID_NEXT_PANE, {"F6", nullptr}},

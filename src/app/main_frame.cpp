@@ -23,7 +23,6 @@
 #include "orv/device/infor_dlg.h"
 #include "orv/device/real_dis_dlg.h"
 #include "orv/device/rtc_probe_dlg.h"
-#include "orv/survey/operations.h"
 #include "orv/survey/survey_file.h"
 #include "orv/view/corv_view.h"
 
@@ -47,6 +46,7 @@
 #include "themes.h"
 #include "translation.h"
 #include "tool_icons.h"
+#include "undo_commands.h"
 #include "well_commands.h"
 
 namespace orv::app {
@@ -153,7 +153,7 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
       m_inforDlg(new CInforDlg(this)),
       m_wellDlg(new CWellInputDlg(this)),
       m_delayDlg(new CDelaySetDlg(this)),
-      m_link(std::make_unique<orv::device::LinkDriver>(doc.survey())),
+      m_link(std::make_unique<orv::device::LinkDriver>(doc.deviceSurvey())),
       m_realDlg(new CRealDisDlg(this)),
       m_comDlg(new CComSetDlg(this)),
       m_modifyDlg(new CDataModifyDlg(this)),
@@ -166,9 +166,14 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     m_chooseFile = [this](FileDialogKind kind) { return DefaultFileChooser(this, kind, proposedSaveName()); };
 
     ApplyTheme(m_themeId);
-    m_view = new orv::view::CORVView(m_doc.survey(), this);
+    m_view = new orv::view::CORVView(m_doc, this);
     setCentralWidget(m_view);
-    connect(m_view, &orv::view::CORVView::surveyEdited, &m_doc, [this] { m_doc.SetModifiedFlag(true); });
+    // Rig Information shows the survey's numbers.
+    connect(&m_doc, &CORVDoc::surveyFieldsChanged, this, [this] {
+        const orv::Survey& survey = m_doc.survey();
+        m_wellDlg->m_rig = QString::fromStdU16String(survey.rigNo);
+        m_wellDlg->m_well = QString::fromStdU16String(survey.wellNo);
+    });
 
     createActions();
     createToolBar();
@@ -184,6 +189,7 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     });
     new WellCommands(*this);  // owned by the frame
     new GeomagCommands(*this);
+    m_undo = new UndoCommands(m_doc, *action(ID_DATA_UNDO), *action(ID_DATA_REDO), *m_dataMenu, this);
     // The whole window on a small screen too, status bar included.
     const QRect available = screen()->availableGeometry();
     resize(std::min(1100, available.width()), std::min(700, available.height()));
@@ -255,6 +261,7 @@ void CMainFrame::createActions()
     addCommand(ID_DRILLING_PARAM, &CMainFrame::OnDrillingParam);
     addCommand(ID_AUTO_DEPTH, &CMainFrame::OnAutoDepth);
     addCommand(ID_DATA_MODIFY, &CMainFrame::OnDataModify);
+    for (int id : {ID_DATA_UNDO, ID_DATA_REDO}) addCommand(id, nullptr);  // wired by UndoCommands
     using orv::view::CORVView;
     const std::pair<int, void (CORVView::*)()> listCommands[] = {
         {ID_SEL_ALL, &CORVView::OnSelAll},         {ID_SEL_NONE, &CORVView::OnSelNone},
@@ -320,7 +327,8 @@ void CMainFrame::createMenus()
     addItems(addMenu(nullptr, QStringLiteral("PROBE")),
              {ID_PROBE_TEST, ID_PROBE_INFO, ID_PROBE_RTC_CALIB, ID_PROBE_REAL_DATA, ID_PROBE_READ, ID_PROBE_SETTING});
     addItems(addMenu(nullptr, QStringLiteral("SYNCHRONIZER")), {ID_SYNC_TEST, ID_SYNC_RTC_CALIB, ID_SYNC_READ, ID_SYNC_CLEAR});
-    addItems(addMenu(nullptr, QStringLiteral("DATA")),
+    m_dataMenu = addMenu(nullptr, QStringLiteral("DATA"));
+    addItems(m_dataMenu,
              {ID_DRILLING_PARAM, ID_AUTO_DEPTH, ID_SEL_ALL, ID_SEL_NONE, ID_REVERSE_SEL, ID_DISP_ALL, ID_DISP_SEL,
               ID_DISP_AUTO_SEL, ID_DISP_REVERSE});
 
@@ -388,22 +396,14 @@ void CMainFrame::connectLink()
             [this](const orv::CivilTime& time, orv::device::ClockSource) { m_rtcDlg->ShowDeviceTime(time); });
     connect(link, &LinkDriver::delaySettingChanged, m_delayDlg, &CDelaySetDlg::setValues);
 
-    connect(link, &LinkDriver::recordsReset, this, [this](qsizetype) { m_view->DeleteAllRows(); });
-    connect(link, &LinkDriver::recordAppended, this, [this](qsizetype index) {
-        m_view->AddRecordRow(std::size_t(index));
-        m_doc.SetModifiedFlag(true);
-    });
-    connect(link, &LinkDriver::syncRecordsReset, this, [this] { m_view->DeleteAllRows(); });
-    connect(link, &LinkDriver::syncRecordAppended, this, [this](qsizetype index) {
-        m_view->AddSyncRow(std::size_t(index));
-        m_doc.SetModifiedFlag(true);
-    });
-    connect(link, &LinkDriver::syncRecordRemovedLast, this, [this] { m_view->DeleteLastRow(); });
-    connect(link, &LinkDriver::rebuildList, this, [this] {
-        m_view->DeleteAllRows();
-        m_view->RefreshList();
-        m_doc.SetModifiedFlag(true);
-    });
+    // What the engine writes into the survey it is lent reaches the views through the document.
+    connect(link, &LinkDriver::recordsReset, &m_doc, [this](qsizetype) { m_doc.DeviceRecordsReset(); });
+    connect(link, &LinkDriver::recordAppended, &m_doc, &CORVDoc::DeviceRecordAppended);
+    connect(link, &LinkDriver::syncRecordsReset, &m_doc, &CORVDoc::DeviceSyncRecordsReset);
+    connect(link, &LinkDriver::syncRecordAppended, &m_doc, &CORVDoc::DeviceSyncRecordAppended);
+    connect(link, &LinkDriver::syncRecordRemovedLast, &m_doc, &CORVDoc::DeviceSyncRecordRemovedLast);
+    connect(link, &LinkDriver::rebuildList, &m_doc, &CORVDoc::DeviceRecordsRewritten);
+    connect(link, &LinkDriver::probeNumberChanged, &m_doc, &CORVDoc::DeviceFieldsChanged);
 
     connect(m_realDlg, &CRealDisDlg::closed, this, [this] { m_link->engine().probeRealDataStop(); });
     connect(m_rtcDlg, &CRtcProbeDlg::probeTimeRequested, this, [this] { m_link->engine().requestProbeTime(); });
@@ -453,6 +453,7 @@ void CMainFrame::updateReadState()
     m_readRunning = running;
     for (int id : kCommandsHeldDuringRead) action(id)->setEnabled(!running);
     for (QAction* act : m_recentActions) act->setEnabled(!running);
+    if (m_undo) m_undo->setHeld(running);
 }
 
 QString CMainFrame::keptByRead(const orv::device::ReadOutcome& outcome) const
@@ -498,14 +499,6 @@ void CMainFrame::updateRecentFileMenu()
     }
 }
 
-void CMainFrame::afterDocumentChanged()
-{
-    m_view->OnUpdate();
-    const orv::Survey& survey = m_doc.survey();
-    m_wellDlg->m_rig = QString::fromStdU16String(survey.rigNo);
-    m_wellDlg->m_well = QString::fromStdU16String(survey.wellNo);
-}
-
 bool CMainFrame::SaveModified(bool closing)
 {
     if (!m_doc.isModified() || !SurveyHoldsData(m_doc.survey())) return true;
@@ -543,8 +536,9 @@ bool CMainFrame::OpenSurveyFile(const QString& path)
         m_recentFiles.add(path);
         updateRecentFileMenu();
     }
-    // The list is rebuilt whatever the outcome.
-    afterDocumentChanged();
+    // The list shows all records in stored order whatever the outcome (an opened survey's
+    // list follows the document).
+    if (!replaced) m_view->OnUpdate();
     return replaced;
 }
 
@@ -574,7 +568,7 @@ void CMainFrame::OnFileNew()
 {
     // A new document keeps no file name; the survey itself has no emptying step.
     if (!SaveModified()) return;
-    m_doc.ClearPathName();
+    m_doc.OnNewDocument();
     m_view->OnInitialUpdate();
 }
 
@@ -639,10 +633,8 @@ void CMainFrame::OnProbeReadProbe()
 {
     // A new read replaces the survey records.
     if (!m_doc.survey().records.empty() && !SaveModified()) return;
-    m_view->m_showAll = 1;
-    m_view->m_reverseOrder = 0;
-    m_view->DeleteAllRows();
-    m_view->RefreshList();
+    m_view->OnUpdate();
+    m_doc.DeviceReadStarting();
     m_link->engine().probeReadProbe();
     startRead();
 }
@@ -662,6 +654,7 @@ void CMainFrame::OnSyncTest() { m_link->engine().syncTest(); }
 
 void CMainFrame::OnSyncRead()
 {
+    m_doc.DeviceReadStarting();
     m_link->engine().syncRead();
     startRead();
 }
@@ -678,38 +671,25 @@ void CMainFrame::OnSyncClear()
 void CMainFrame::OnDrillingParam()
 {
     if (m_wellDlg->exec() != QDialog::Accepted) return;
-    orv::Survey& survey = m_doc.survey();
-    survey.rigNo = m_wellDlg->m_rig.toStdU16String();
-    survey.wellNo = m_wellDlg->m_well.toStdU16String();
-    m_doc.SetModifiedFlag(true);
+    m_doc.SetRigInformation(m_wellDlg->m_rig.toStdU16String(), m_wellDlg->m_well.toStdU16String());
 }
 
 void CMainFrame::OnAutoDepth()
 {
     if (m_depthDlg->exec() != QDialog::Accepted) return;
-    const float initial = m_depthDlg->m_initialDepth, segment = m_depthDlg->m_segmentLength;
-    if (!editRecordsKeepingFinite([=](auto& records) { orv::AssignDepths(records, initial, segment); })) return;
-    m_view->DeleteAllRows();
-    m_view->RefreshList();
-    m_doc.SetModifiedFlag(true);
+    tellIfSpoiled(m_doc.AssignDepths(m_depthDlg->m_initialDepth, m_depthDlg->m_segmentLength));
 }
 
 void CMainFrame::OnDataModify()
 {
     if (m_modifyDlg->exec() != QDialog::Accepted) return;
-    const orv::Compensation compensation = m_modifyDlg->compensation();
-    if (!editRecordsKeepingFinite([&](auto& records) { orv::ApplyCompensation(records, compensation); })) return;
-    m_view->DeleteAllRows();
-    m_view->RefreshList();
-    m_doc.SetModifiedFlag(true);
+    tellIfSpoiled(m_doc.ApplyCompensation(m_modifyDlg->compensation()));
 }
 
-bool CMainFrame::editRecordsKeepingFinite(const std::function<void(std::vector<orv::SurveyRecord>&)>& edit)
+void CMainFrame::tellIfSpoiled(std::optional<std::size_t> spoiledRecord)
 {
-    const auto spoiled = orv::EditKeepingFinite(m_doc.survey().records, edit);
-    if (!spoiled) return true;
-    tell(kEditTooLarge.arg(*spoiled + 1), QStringLiteral("Warning"), QMessageBox::Warning);
-    return false;
+    if (spoiledRecord)
+        tell(kEditTooLarge.arg(*spoiledRecord + 1), QStringLiteral("Warning"), QMessageBox::Warning);
 }
 
 // ---- view and help ----
@@ -785,6 +765,7 @@ void CMainFrame::OnEditCommand(int id)
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!edit) {
         if (id == ID_EDIT_COPY) m_view->OnEditCopy();
+        if (id == ID_EDIT_UNDO) m_undo->OnUndo();  // no field to undo in: the survey's last change
         return;
     }
     switch (id) {

@@ -39,6 +39,7 @@ class MessageQueue;
 class RecentFileList;
 class ExportExcelCommand;
 class StatusPanes;
+class UndoCommands;
 
 class CMainFrame : public QMainWindow
 {
@@ -128,9 +129,8 @@ private:
     void onReadEnded(const orv::device::ReadOutcome& outcome);
     void updateReadState();
     QString keptByRead(const orv::device::ReadOutcome& outcome) const;
-    bool editRecordsKeepingFinite(const std::function<void(std::vector<orv::SurveyRecord>&)>& edit);
+    void tellIfSpoiled(std::optional<std::size_t> spoiledRecord);
     void updateRecentFileMenu();
-    void afterDocumentChanged();
 
     // File
     void OnFileNew();
@@ -180,10 +180,12 @@ private:
     CDepthCalcDlg* m_depthDlg;
     CRtcProbeDlg* m_rtcDlg;
     ExportExcelCommand* m_exportExcel = nullptr;
+    UndoCommands* m_undo = nullptr;
 
     orv::view::CORVView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_fileMenu = nullptr;
+    QMenu* m_dataMenu = nullptr;
     QAction* m_recentAnchor = nullptr;
     QList<QAction*> m_recentActions;
     QActionGroup* m_themeGroup = nullptr;

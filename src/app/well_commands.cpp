@@ -85,10 +85,10 @@ WellCommands::WellCommands(CMainFrame& frame)
     connect(&frame.document(), &CORVDoc::documentSaved, this, &WellCommands::onDocumentSaved);
     connect(&frame.wellInputDlg(), &QDialog::finished, this, &WellCommands::scheduleRecompute);
 
-    // Follow the list: ticks, depth edits, rebuilds and rows added while reading.
-    orv::view::CORVView* view = frame.view();
-    orv::view::SurveyListModel* model = view->listModel();
-    connect(view, &orv::view::CORVView::surveyEdited, this, &WellCommands::scheduleRecompute);
+    // Follow the survey and the list: ticks and depth edits (and their undoing), rebuilds
+    // and rows added while reading.
+    orv::view::SurveyListModel* model = frame.view()->listModel();
+    connect(&frame.document(), &CORVDoc::recordsChanged, this, &WellCommands::scheduleRecompute);
     connect(model, &QAbstractItemModel::modelReset, this, &WellCommands::scheduleRecompute);
     connect(model, &QAbstractItemModel::rowsInserted, this, &WellCommands::scheduleRecompute);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &WellCommands::scheduleRecompute);

@@ -36,6 +36,7 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
+        orv::Survey survey;
         for (int i = 0; i < 4; ++i) {
             orv::SurveyRecord r;
             r.inc = 178.0f;
@@ -43,9 +44,10 @@ protected:
             r.gtf = 10.0f;
             r.gt = 1.0f;
             r.selected = i % 2;  // records 1 and 3 are stations
-            doc.survey().records.push_back(r);
+            survey.records.push_back(r);
         }
-        doc.survey().sampleInterval = 10;
+        survey.sampleInterval = 10;
+        doc.ReplaceSurvey(survey);
         view().OnUpdate();
     }
 };

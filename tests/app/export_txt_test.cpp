@@ -70,7 +70,7 @@ protected:
         });
         exportMessages = std::make_unique<QSignalSpy>(command, &ExportTxtCommand::messageShown);
 
-        orv::Survey& s = doc.survey();
+        orv::Survey s;
         s.sampleDelay = 5;
         s.sampleInterval = 30;
         for (int i = 0; i < 4; ++i) {
@@ -82,6 +82,7 @@ protected:
             r.time = orv::MakeDateTime(2024, 3, 1, 10, 20, 30 + i);
             s.records.push_back(r);
         }
+        doc.ReplaceSurvey(s);
         view().OnUpdate();
     }
 

@@ -128,7 +128,7 @@ TEST_F(FileCommandsTest, DamagedOrForeignFilesLeaveTheSurveyAsItWas)
 
 TEST_F(FileCommandsTest, WrongExtensionIsToldAndAnyCaseOfDvmIsAccepted)
 {
-    doc.survey() = SmallSurvey();
+    doc.ReplaceSurvey(SmallSurvey());
     chosenFile = dir.filePath(QStringLiteral("survey.txt"));
     trigger(ID_FILE_SAVE_AS);
     EXPECT_FALSE(QFile::exists(chosenFile));
@@ -141,7 +141,7 @@ TEST_F(FileCommandsTest, WrongExtensionIsToldAndAnyCaseOfDvmIsAccepted)
     EXPECT_TRUE(QFile::exists(chosenFile));
     EXPECT_EQ(messages->size(), 1);
 
-    doc.survey() = orv::Survey();
+    doc.ReplaceSurvey(orv::Survey());
     const QString txt = dir.filePath(QStringLiteral("notes.txt"));
     QFile::copy(chosenFile, txt);
     chosenFile = txt;
@@ -158,8 +158,9 @@ TEST_F(FileCommandsTest, WrongExtensionIsToldAndAnyCaseOfDvmIsAccepted)
 TEST_F(FileCommandsTest, UnsavedDataAsksBeforeItIsReplacedOrTheProgramCloses)
 {
     const QString other = writeSurvey(QStringLiteral("other.DVM"));
-    doc.survey() = SmallSurvey();
-    doc.survey().records[0].inc = 77.0f;
+    orv::Survey unsaved = SmallSurvey();
+    unsaved.records[0].inc = 77.0f;
+    doc.ReplaceSurvey(unsaved);
     doc.SetModifiedFlag(true);
 
     // Cancel: nothing is opened.

@@ -52,13 +52,13 @@ protected:
 
     void loadStations(int n, std::initializer_list<int> selected = {})
     {
-        orv::Survey& s = doc.survey();
-        s = {};
+        orv::Survey s;
         s.rigNo = u"R-7";
         s.sampleInterval = 10;
         s.records.resize(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) s.records[static_cast<std::size_t>(i)].selected = selected.size() == 0;
         for (int i : selected) s.records[static_cast<std::size_t>(i)].selected = 1;
+        doc.ReplaceSurvey(s);
         view().OnUpdate();
     }
 

@@ -14,16 +14,27 @@
 
 #include <algorithm>
 
-#include "orv/survey/operations.h"
+#include "orv/view/survey_document.h"
 #include "orv/view/survey_list_model.h"
 #include "survey_list_delegate.h"
 
 namespace orv::view {
 
-CORVView::CORVView(Survey& survey, QWidget* parent)
-    : QTableView(parent), m_survey(survey), m_model(new SurveyListModel(survey, this)),
-      m_delegate(new SurveyListDelegate(this))
+CORVView::CORVView(const Survey& survey, QWidget* parent)
+    : CORVView(survey, new SurveyListModel(survey), parent)
 {
+}
+
+CORVView::CORVView(SurveyDocument& document, QWidget* parent)
+    : CORVView(document.survey(), new SurveyListModel(document), parent)
+{
+    followDocument(document);
+}
+
+CORVView::CORVView(const Survey& survey, SurveyListModel* model, QWidget* parent)
+    : QTableView(parent), m_survey(survey), m_model(model), m_delegate(new SurveyListDelegate(this))
+{
+    m_model->setParent(this);
     setModel(m_model);
     setItemDelegate(m_delegate);
     setShowGrid(true);
@@ -75,6 +86,21 @@ CORVView::CORVView(Survey& survey, QWidget* parent)
 }
 
 CORVView::~CORVView() = default;
+
+void CORVView::followDocument(SurveyDocument& document)
+{
+    m_document = &document;
+    connect(&document, &SurveyDocument::recordsRewritten, this, &CORVView::RefreshList);
+    connect(&document, &SurveyDocument::recordsReset, this, &CORVView::DeleteAllRows);
+    connect(&document, &SurveyDocument::syncRecordsReset, this, &CORVView::DeleteAllRows);
+    connect(&document, &SurveyDocument::recordAppended, this,
+            [this](qsizetype index) { AddRecordRow(static_cast<std::size_t>(index)); });
+    connect(&document, &SurveyDocument::syncRecordAppended, this,
+            [this](qsizetype index) { AddSyncRow(static_cast<std::size_t>(index)); });
+    connect(&document, &SurveyDocument::syncRecordRemovedLast, this, &CORVView::DeleteLastRow);
+    connect(&document, &SurveyDocument::surveyReplaced, this, &CORVView::OnUpdate);
+    connect(&document, &SurveyDocument::editsClosing, this, &CORVView::CommitCellEdit);
+}
 
 // ---- rows ---------------------------------------------------------------------------
 
@@ -193,40 +219,31 @@ void CORVView::OnInitialUpdate()
 
 // ---- commands -----------------------------------------------------------------------
 
-namespace {
-
-template <class Pred>
-bool AnyRecord(const std::vector<SurveyRecord>& records, Pred pred)
-{
-    return std::any_of(records.begin(), records.end(), pred);
-}
-
-}  // namespace
+// Each selection command is the document's; the list follows its notice. A command that
+// changes no record still shows every row as its record is.
 
 void CORVView::OnSelAll()
 {
-    const bool changes = AnyRecord(m_survey.records, [](const SurveyRecord& r) { return r.selected != 1; });
-    SelectAll(m_survey.records);
-    RefreshList();
-    if (changes)
+    if (m_document && m_document->SelectAll())
         emit surveyEdited();
+    else
+        RefreshList();
 }
 
 void CORVView::OnSelNone()
 {
-    const bool changes = AnyRecord(m_survey.records, [](const SurveyRecord& r) { return r.selected != 0; });
-    SelectNone(m_survey.records);
-    RefreshList();
-    if (changes)
+    if (m_document && m_document->SelectNone())
         emit surveyEdited();
+    else
+        RefreshList();
 }
 
 void CORVView::OnReverseSel()
 {
-    ReverseSelection(m_survey.records);
-    RefreshList();
-    if (!m_survey.records.empty())
+    if (m_document && m_document->ReverseSelection())
         emit surveyEdited();
+    else
+        RefreshList();
 }
 
 void CORVView::OnDispAll()
@@ -254,14 +271,11 @@ void CORVView::OnDispAutoSel()
 
 void CORVView::ShowAutoSelection()
 {
-    const bool changes = AnyRecord(m_survey.records, [](const SurveyRecord& r) {
-        return r.selected != (r.matched != 0 ? 1 : 0);
-    });
-    ApplyAutoSelection(m_survey.records);
     m_showAll = 0;
-    RefreshList();
-    if (changes)
+    if (m_document && m_document->AutoSelect())
         emit surveyEdited();
+    else
+        RefreshList();
 }
 
 // ---- check boxes, in-place edit, context menu ---------------------------------------
@@ -312,10 +326,12 @@ void CORVView::onCheckToggled(int row, bool checked)
 void CORVView::CommitCellEdit()
 {
     QWidget* editor = m_delegate->openEditor();
-    if (!editor || state() != QAbstractItemView::EditingState)
+    if (!editor || state() != QAbstractItemView::EditingState || m_committingEdit)
         return;
+    m_committingEdit = true;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+    m_committingEdit = false;
 }
 
 void CORVView::keyPressEvent(QKeyEvent* event)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "orv/survey/number_scan.h"
+#include "orv/view/survey_document.h"
 
 namespace orv::view {
 
@@ -30,7 +31,7 @@ QString ToQString(const std::string& utf8)
 
 }  // namespace
 
-SurveyListModel::SurveyListModel(Survey& survey, QObject* parent)
+SurveyListModel::SurveyListModel(const Survey& survey, QObject* parent)
     : QAbstractTableModel(parent),
       m_survey(survey),
       m_font(ListFont()),
@@ -38,6 +39,19 @@ SurveyListModel::SurveyListModel(Survey& survey, QObject* parent)
       m_foreground(QColor(10, 10, 80)),
       m_markedBackground(QColor(255, 190, 190))
 {
+}
+
+SurveyListModel::SurveyListModel(SurveyDocument& document, QObject* parent)
+    : SurveyListModel(document.survey(), parent)
+{
+    m_document = &document;
+    connect(&document, &SurveyDocument::recordsChanged, this, [this](qsizetype first, qsizetype last) {
+        followRecords(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
+    });
+    connect(&document, &SurveyDocument::surveyFieldsChanged, this, [this] {
+        if (!m_index.empty())
+            emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+    });
 }
 
 int SurveyListModel::rowCount(const QModelIndex& parent) const
@@ -197,13 +211,16 @@ bool SurveyListModel::setData(const QModelIndex& index, const QVariant& value, i
         // A depth the record cannot keep (an infinity, a NaN, beyond a float) is refused.
         if (number && !FitsStoredType(*number, StoredType::Float))
             return false;
-        m_typedMd[row] = typed.toStdString();
-        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+        if (!m_document)
+            return false;
         const std::size_t k = m_index[row];
         if (k < m_survey.records.size()) {
-            m_survey.records[k].md = static_cast<float>(number.value_or(0.0));
+            m_document->SetRecordDepth(k, static_cast<float>(number.value_or(0.0)));
             emit recordEdited(k);
         }
+        // After the document's notice, which drops what was typed into its record's row.
+        m_typedMd[row] = typed.toStdString();
+        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
         return true;
     }
     return false;
@@ -211,12 +228,31 @@ bool SurveyListModel::setData(const QModelIndex& index, const QVariant& value, i
 
 bool SurveyListModel::writeCheckToRecord(int row)
 {
-    if (!recordOfRow(row))
+    if (!m_document || !recordOfRow(row))
         return false;
     const std::size_t k = m_index[row];
-    m_survey.records[k].selected = (m_flags[row] & kChecked) ? 1 : 0;
+    m_document->SetRecordSelected(k, (m_flags[row] & kChecked) != 0);
     emit recordEdited(k);
     return true;
+}
+
+void SurveyListModel::followRecords(std::size_t first, std::size_t last)
+{
+    int firstRow = -1;
+    int lastRow = -1;
+    for (std::size_t r = 0; r < m_index.size(); ++r) {
+        const std::size_t k = m_index[r];
+        if ((m_flags[r] & kSyncRow) || k < first || k > last || k >= m_survey.records.size())
+            continue;
+        const int row = static_cast<int>(r);
+        m_flags[r] = m_survey.records[k].selected != 0 ? (m_flags[r] | kChecked) : (m_flags[r] & ~kChecked);
+        m_typedMd.erase(row);
+        if (firstRow < 0)
+            firstRow = row;
+        lastRow = row;
+    }
+    if (firstRow >= 0)
+        emit dataChanged(index(firstRow, 0), index(lastRow, kColumnCount - 1));
 }
 
 void SurveyListModel::rebuild(DisplayState state)

@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "list_document.h"
 #include "list_fixture.h"
 #include "orv/view/survey_list_model.h"
 
 namespace orv::view {
 namespace {
 
+using test::ListDocument;
 using test::MakeSurvey;
 using test::SelectedFlags;
 
@@ -107,9 +109,10 @@ TEST_F(CORVViewTest, CheckBoxClickChangesTheRecordOfThatRow)
 {
     // Interval 0: every record has the same relative time, so only the row itself can
     // tell which record it shows.
-    Survey survey = MakeSurvey(5, {1, 3});
+    ListDocument doc(MakeSurvey(5, {1, 3}));
+    Survey& survey = doc.data;
     survey.sampleInterval = 0;
-    CORVView view(survey);
+    CORVView view(doc);
     show(view);
     QSignalSpy edited(&view, &CORVView::surveyEdited);
 
@@ -139,8 +142,9 @@ TEST_F(CORVViewTest, CheckBoxClickChangesTheRecordOfThatRow)
 
 TEST_F(CORVViewTest, SpaceBarTogglesTheBoxButNoRecord)
 {
-    Survey survey = MakeSurvey(3, {});
-    CORVView view(survey);
+    ListDocument doc(MakeSurvey(3, {}));
+    Survey& survey = doc.data;
+    CORVView view(doc);
     show(view);
     QSignalSpy edited(&view, &CORVView::surveyEdited);
     view.RefreshList();
@@ -162,8 +166,9 @@ TEST_F(CORVViewTest, SpaceBarTogglesTheBoxButNoRecord)
 
 TEST_F(CORVViewTest, MdEditWritesTheTypedDepthIntoTheRowsRecord)
 {
-    Survey survey = MakeSurvey(5, {0, 2, 3});
-    CORVView view(survey);
+    ListDocument doc(MakeSurvey(5, {0, 2, 3}));
+    Survey& survey = doc.data;
+    CORVView view(doc);
     show(view);
     QSignalSpy edited(&view, &CORVView::surveyEdited);
 
@@ -191,8 +196,9 @@ TEST_F(CORVViewTest, MdEditWritesTheTypedDepthIntoTheRowsRecord)
 
 TEST_F(CORVViewTest, OpenDepthEditIsKeptWhenTheListIsRebuilt)
 {
-    Survey survey = MakeSurvey(4, {1, 2});
-    CORVView view(survey);
+    ListDocument doc(MakeSurvey(4, {1, 2}));
+    Survey& survey = doc.data;
+    CORVView view(doc);
     show(view);
 
     view.OnDispReverse();  // rows: 3 2 1 0
@@ -210,8 +216,9 @@ TEST_F(CORVViewTest, OpenDepthEditIsKeptWhenTheListIsRebuilt)
 
 TEST_F(CORVViewTest, SelectionCommandsActOnEveryRecord)
 {
-    Survey survey = MakeSurvey(4, {2});
-    CORVView view(survey);
+    ListDocument doc(MakeSurvey(4, {2}));
+    Survey& survey = doc.data;
+    CORVView view(doc);
     QSignalSpy edited(&view, &CORVView::surveyEdited);
     view.OnDispSel();
     ASSERT_EQ(view.rowCount(), 1);
@@ -238,11 +245,12 @@ TEST_F(CORVViewTest, SelectionCommandsActOnEveryRecord)
 
 TEST_F(CORVViewTest, AutoSelectionShowsExactlyTheMatchedRecords)
 {
-    Survey survey = MakeSurvey(5, {0, 3});  // selected by hand
+    ListDocument doc(MakeSurvey(5, {0, 3}));
+    Survey& survey = doc.data;  // selected by hand
     survey.records[1].matched = 1;
     survey.records[3].matched = 1;
     survey.records[4].matched = 2;
-    CORVView view(survey);
+    CORVView view(doc);
     QSignalSpy edited(&view, &CORVView::surveyEdited);
     view.OnDispReverse();
 

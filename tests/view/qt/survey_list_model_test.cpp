@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "list_document.h"
 #include "list_fixture.h"
 
 namespace orv::view {
 namespace {
 
+using test::ListDocument;
 using test::MakeSurvey;
 
 TEST(SurveyListModel, StaysConsistentWhileRowsAreAppendedRebuiltAndRemoved)
@@ -74,8 +76,9 @@ TEST(SurveyListModel, PresentsTitlesCheckBoxesAndLook)
 
 TEST(SurveyListModel, RowKeepsItsBoxAndMdCellUntilTheNextRebuild)
 {
-    Survey survey = MakeSurvey(3, {2});
-    SurveyListModel model(survey);
+    ListDocument doc(MakeSurvey(3, {2}));
+    Survey& survey = doc.data;
+    SurveyListModel model(doc);
     model.rebuild({});
     QSignalSpy toggled(&model, &SurveyListModel::checkToggled);
 
@@ -102,8 +105,9 @@ TEST(SurveyListModel, RowKeepsItsBoxAndMdCellUntilTheNextRebuild)
 
 TEST(SurveyListModel, TypedDepthStaysAsTypedAndSetsTheRowsRecord)
 {
-    Survey survey = MakeSurvey(4, {1, 3});
-    SurveyListModel model(survey);
+    ListDocument doc(MakeSurvey(4, {1, 3}));
+    Survey& survey = doc.data;
+    SurveyListModel model(doc);
     model.rebuild({false, true});  // rows: record 3, record 1
     QSignalSpy edited(&model, &SurveyListModel::recordEdited);
 

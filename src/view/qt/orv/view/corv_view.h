@@ -1,7 +1,8 @@
 #pragma once
 // The survey list: one row per record (or per Synchronizer record while those are read),
 // with a check box per row for the record's selection, the display filters, the
-// selection commands and in-place editing of a station's measured depth.
+// selection commands and in-place editing of a station's measured depth. The edits are
+// asked of the document; the rows follow the document's change notices.
 
 #include <QTableView>
 
@@ -16,6 +17,7 @@ class QMenu;
 
 namespace orv::view {
 
+class SurveyDocument;
 class SurveyListModel;
 class SurveyListDelegate;
 
@@ -24,7 +26,10 @@ class CORVView : public QTableView
     Q_OBJECT
 
 public:
-    CORVView(Survey& survey, QWidget* parent = nullptr);
+    // A list that only shows the survey (no edits reach it).
+    explicit CORVView(const Survey& survey, QWidget* parent = nullptr);
+    // The list of a document: edits go to the document, and the list follows its notices.
+    explicit CORVView(SurveyDocument& document, QWidget* parent = nullptr);
     ~CORVView() override;
 
     // Display settings: all records or only selected ones; stored or reverse order.
@@ -81,7 +86,7 @@ public slots:
     void OnEditCopy();
 
 signals:
-    // A click, an edit or a command changed records.
+    // A click, an edit or a command of the list changed records.
     void surveyEdited();
 
 protected:
@@ -91,15 +96,19 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    CORVView(const Survey& survey, SurveyListModel* model, QWidget* parent);
+    void followDocument(SurveyDocument& document);
     void onCheckToggled(int row, bool checked);
     void followLastRow();
 
-    Survey& m_survey;
+    const Survey& m_survey;
+    SurveyDocument* m_document = nullptr;
     SurveyListModel* m_model = nullptr;
     SurveyListDelegate* m_delegate = nullptr;
     QMenu* m_contextMenu = nullptr;
     bool m_checkClicked = false;  // a mouse release on a check box is being handled
     bool m_followPending = false;
+    bool m_committingEdit = false;
 };
 
 }  // namespace orv::view

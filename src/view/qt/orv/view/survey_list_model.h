@@ -2,7 +2,8 @@
 // The table model behind the survey list. It keeps, per row, only the index of the record
 // (or Synchronizer record) the row shows, the row's own check box and whether its MD cell
 // is shown; every text is computed on demand from the survey. A row keeps its check box
-// and any depth typed into it until the next rebuild.
+// and any depth typed into it until the next rebuild, or until its record changes.
+// The model never writes the survey: a tick or a typed depth is asked of the document.
 
 #include <QAbstractTableModel>
 #include <QBrush>
@@ -21,12 +22,18 @@
 
 namespace orv::view {
 
+class SurveyDocument;
+
 class SurveyListModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    explicit SurveyListModel(Survey& survey, QObject* parent = nullptr);
+    // A list that only shows the survey: ticks stay in their rows, depths are refused.
+    explicit SurveyListModel(const Survey& survey, QObject* parent = nullptr);
+    // A list over the document's survey, which takes the list's edits and whose change
+    // notices the rows follow.
+    explicit SurveyListModel(SurveyDocument& document, QObject* parent = nullptr);
 
     // QAbstractItemModel
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -36,7 +43,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Column 0, Qt::CheckStateRole: changes the row's box only (see checkToggled).
     // Column 3 of a ticked record row, Qt::EditRole: keeps the typed text in the cell and
-    // writes its leading number into the row's record as the measured depth.
+    // asks the document to make its leading number the row's record's measured depth.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     // Rebuilds every row for the display state in one pass.
@@ -57,8 +64,13 @@ public:
     // The list's font: Tahoma, weight 500, with the platform's faces for missing glyphs.
     const QFont& listFont() const { return m_font; }
 
-    // Writes the row's check box into its record's `selected`; false for a row without a record.
+    // Asks the document to write the row's check box into its record's `selected`; false
+    // for a row without a record or a list without a document.
     bool writeCheckToRecord(int row);
+
+    // Records first..last changed: their rows show the records' boxes and depths again
+    // (a depth typed into such a row is dropped), the rows stay where they are.
+    void followRecords(std::size_t first, std::size_t last);
 
     // Marks record rows: a record for which `marker` gives a text is drawn on the marked
     // background, with the text as its tool tip. The texts stay as they are.
@@ -70,7 +82,7 @@ public:
 signals:
     // A row's box was changed through setData (a click or a key); the record is untouched.
     void checkToggled(int row, bool checked);
-    // A record was changed through the model (an edited depth).
+    // A record edit was asked through the model (a written box, an edited depth).
     void recordEdited(std::size_t recordIndex);
 
 private:
@@ -80,7 +92,8 @@ private:
     QString rowMark(int row) const;
     const SurveyRecord* recordOfRow(int row) const;
 
-    Survey& m_survey;
+    const Survey& m_survey;
+    SurveyDocument* m_document = nullptr;
     std::vector<std::size_t> m_index;   // record or Synchronizer index per row
     std::vector<std::uint8_t> m_flags;  // RowFlag bits per row
     std::map<int, std::string> m_typedMd;  // depth texts typed into rows since the rebuild
