@@ -224,7 +224,7 @@ class DeviceSession
 {
 public:
     explicit DeviceSession(const std::vector<std::string>& ports)
-        : m_progress(StdoutIsTerminal())
+        : m_progress(StderrIsTerminal())
     {
         ensureApplication();
         m_driver = std::make_unique<LinkDriver>(m_survey);
@@ -262,7 +262,7 @@ public:
             throw CommandError(ports.empty() ? "No available COM port"
                                              : "Fail to open COM port: " + ports.front());
         // A port found by the search is always named: what follows may be its silence.
-        if (StdoutIsTerminal() || ports.empty())
+        if (StderrIsTerminal() || ports.empty())
             m_log("COM " + std::to_string(m_driver->openPortNumber()) + " is Opened (" +
                   m_driver->port().path().toStdString() + ")");
     }
