@@ -40,6 +40,7 @@
 #include "export_excel_commands.h"
 #include "geomag_commands.h"
 #include "message_box.h"
+#include "orv/qt/utf8_text.h"
 #include "print_commands.h"
 #include "message_queue.h"
 #include "recent_files.h"
@@ -523,7 +524,7 @@ bool CMainFrame::OpenSurveyFile(const QString& path)
         if (error->kind() == orv::ErrorKind::BadFormat) {
             tell(Tr(kMismatchMessage), QStringLiteral("Warning"), QMessageBox::Warning);
         } else {
-            tell(QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), QString::fromStdString(error->message())),
+            tell(QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), QStringFromUtf8(error->message())),
                  QString::fromLatin1(kAppTitle), QMessageBox::Warning);
             if (error->kind() == orv::ErrorKind::Io) {
                 m_recentFiles.remove(QFileInfo(path).absoluteFilePath());
@@ -552,7 +553,7 @@ bool CMainFrame::SaveSurveyFile(const QString& path)
         return false;
     }
     if (const auto error = m_doc.OnSaveDocument(path)) {
-        tell(QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), QString::fromStdString(error->message())),
+        tell(QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), QStringFromUtf8(error->message())),
              QString::fromLatin1(kAppTitle), QMessageBox::Warning);
         return false;
     }
@@ -611,7 +612,7 @@ void CMainFrame::OnFindComPort()
 void CMainFrame::OnComPort()
 {
     QStringList names;
-    for (const std::string& path : m_link->portList().paths()) names.append(QString::fromStdString(path));
+    for (const std::string& path : m_link->portList().paths()) names.append(QStringFromUtf8(path));
     m_comDlg->setPortNames(names);
     if (m_comDlg->exec() != QDialog::Accepted) return;
     m_link->switchPort(m_comDlg->portNumber());

@@ -19,6 +19,7 @@
 #include "dialogs/print_set_dlg.h"
 #include "main_frame.h"
 #include "message_box.h"
+#include "orv/qt/utf8_text.h"
 #include "orv/view/corv_view.h"
 
 namespace orv::app {
@@ -39,7 +40,7 @@ bool RunPrintDialog(QPrinter& printer, int pageCount, QWidget* parent)
 QAction* MakeCommand(CMainFrame& frame, int id)
 {
     const CommandText* text = FindCommandText(id);
-    auto* act = new QAction(text ? QString::fromUtf8(text->menuText) : QString::number(id), &frame);
+    auto* act = new QAction(text ? QStringFromUtf8(text->menuText) : QString::number(id), &frame);
     act->setData(id);
     const QString prompt = StatusPromptOf(id);
     if (!prompt.isEmpty()) {
@@ -164,7 +165,7 @@ void PrintCommands::print(bool withDialog)
         return print::PaintReport(*report, device, first, last, p);
     });
     if (result.status == print::JobResult::Status::Failed)
-        tell(QStringLiteral("The report could not be printed: %1.").arg(QString::fromStdString(result.message)),
+        tell(QStringLiteral("The report could not be printed: %1.").arg(QStringFromUtf8(result.message)),
              QString::fromLatin1(kAppTitle), QMessageBox::Warning);
     else if (result.status == print::JobResult::Status::Cancelled)
         m_frame.SetStatusText(QStringLiteral("Printing cancelled"));
@@ -222,7 +223,7 @@ void PrintCommands::OnExportPdf()
         m_frame.SetStatusText(QStringLiteral("PDF export cancelled; no file was written"));
         break;
     case print::JobResult::Status::Failed:
-        tell(QStringLiteral("The report was not exported.\n%1").arg(QString::fromStdString(result.message)),
+        tell(QStringLiteral("The report was not exported.\n%1").arg(QStringFromUtf8(result.message)),
              kExportCaption, QMessageBox::Warning);
         break;
     }

@@ -2,16 +2,9 @@
 
 #include <QTimer>
 
+#include "orv/qt/utf8_text.h"
+
 namespace orv::device {
-
-namespace {
-
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 // The engine's view of the driver: writes and timers are done here, everything else
 // becomes a signal of the driver.
@@ -29,12 +22,12 @@ public:
             it->second->stop();
     }
 
-    void setStatusText(const std::string& text) override { emit m_d.statusText(FromUtf8(text)); }
+    void setStatusText(const std::string& text) override { emit m_d.statusText(QStringFromUtf8(text)); }
     void setProgress(int percent) override { emit m_d.progress(percent); }
     void showMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                      MessageButtons buttons) override
     {
-        emit m_d.message(FromUtf8(text), FromUtf8(caption), icon, buttons);
+        emit m_d.message(QStringFromUtf8(text), QStringFromUtf8(caption), icon, buttons);
     }
     void showProbeInfo(const ProbeInfo& info) override { emit m_d.probeInfo(info); }
     void showLiveSample(const SensorSample& sample) override { emit m_d.liveSample(sample); }
@@ -83,7 +76,7 @@ bool LinkDriver::openPort(int n)
     const std::string path = m_ports.pathOf(n);
     if (path.empty())
         return false;
-    return m_port.Open(n, QString::fromStdString(path));
+    return m_port.Open(n, QStringFromUtf8(path));
 }
 
 int LinkDriver::findComPort()
