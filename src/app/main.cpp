@@ -1,5 +1,5 @@
 // orv: the desktop program.
-//   orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]
+//   orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]   (orv --help, orv --version)
 
 #include <QTimer>
 
@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "command_line.h"
 #include "corv_app.h"
 #include "corv_doc.h"
 #include "demo_devices.h"
@@ -24,6 +25,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orv: %s\nusage: orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]\n",
                      qPrintable(error));
         return 2;
+    }
+    if (options.action == orv::app::CommandLine::Action::ShowHelp) {
+        std::fputs(qPrintable(orv::app::CommandLineHelp()), stdout);
+        return 0;
+    }
+    if (options.action == orv::app::CommandLine::Action::ShowVersion) {
+        std::printf("orv %s\n", ORV_VERSION);
+        return 0;
     }
 
     if (!app.useLanguage(options.language))

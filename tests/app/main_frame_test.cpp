@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include "app_fixture.h"
+#include "command_line.h"
 #include "command_ids.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/data_modify_dlg.h"
@@ -203,6 +204,7 @@ TEST(CommandLine, FileDemoAndPorts)
     EXPECT_EQ(line.language, QStringLiteral("en"));
     ASSERT_TRUE(ParseCommandLine({"orv", "--lang=zh"}, line, error));
     EXPECT_EQ(line.language, QStringLiteral("zh"));
+    EXPECT_EQ(line.action, CommandLine::Action::Run);
 
     const QStringList wrong[] = {{"orv", "--port"}, {"orv", "--colour"}, {"orv", "a.DVM", "b.DVM"},
                                  {"orv", "--lang"}, {"orv", "--lang", "de"}};
@@ -211,6 +213,24 @@ TEST(CommandLine, FileDemoAndPorts)
         EXPECT_FALSE(ParseCommandLine(args, ignored, error)) << args.join(u' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+TEST(CommandLine, HelpAndVersionAreAnswered)
+{
+    const std::pair<QStringList, CommandLine::Action> cases[] = {
+        {{"orv", "--help"}, CommandLine::Action::ShowHelp},
+        {{"orv", "-h", "--demo", "well.DVM"}, CommandLine::Action::ShowHelp},
+        {{"orv", "--version"}, CommandLine::Action::ShowVersion},
+    };
+    for (const auto& [args, action] : cases) {
+        CommandLine line;
+        QString error;
+        ASSERT_TRUE(ParseCommandLine(args, line, error)) << error.toStdString();
+        EXPECT_EQ(line.action, action) << args.join(u' ').toStdString();
+    }
+    const QString help = CommandLineHelp();
+    for (const char* option : {"--demo", "--port <PATH>", "--lang <en|zh>", "--help", "--version", "[FILE.DVM]"})
+        EXPECT_TRUE(help.contains(QLatin1String(option))) << option << '\n' << help.toStdString();
 }
 
 // The Chinese texts in English once chosen, kept for later runs; without a choice every
