@@ -12,10 +12,10 @@
 
 #include "app_fixture.h"
 #include "command_ids.h"
-#include "orv/device/com_set_dlg.h"
-#include "orv/device/delay_set_dlg.h"
-#include "orv/device/infor_dlg.h"
 #include "orv/device/port_list.h"
+#include "orv/device_dialogs/com_set_dlg.h"
+#include "orv/device_dialogs/delay_set_dlg.h"
+#include "orv/device_dialogs/infor_dlg.h"
 #include "orv/survey/selection.h"
 #include "status_panes.h"
 

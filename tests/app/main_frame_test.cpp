@@ -14,7 +14,7 @@
 #include "command_ids.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/data_modify_dlg.h"
-#include "orv/device/rtc_probe_dlg.h"
+#include "orv/device_dialogs/rtc_probe_dlg.h"
 #include "status_panes.h"
 #include "translation.h"
 

@@ -1,4 +1,4 @@
-#include "orv/device/com_set_dlg.h"
+#include "orv/device_dialogs/com_set_dlg.h"
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -10,9 +10,9 @@
 #include <algorithm>
 
 #include "orv/device/dialog_rules.h"
-#include "orv/device/dialog_units.h"
-#include "orv/device/field_warning.h"
 #include "orv/device/port_list.h"
+#include "orv/device_dialogs/dialog_units.h"
+#include "orv/device_dialogs/field_warning.h"
 #include "orv/qt/utf8_text.h"
 
 using namespace orv::device;

@@ -1,4 +1,4 @@
-#include "orv/device/delay_set_dlg.h"
+#include "orv/device_dialogs/delay_set_dlg.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "orv/device/dialog_rules.h"
-#include "orv/device/dialog_units.h"
-#include "orv/device/field_warning.h"
-#include "orv/device/int_spin_edit.h"
+#include "orv/device_dialogs/dialog_units.h"
+#include "orv/device_dialogs/field_warning.h"
+#include "orv/device_dialogs/int_spin_edit.h"
 #include "orv/qt/utf8_text.h"
 
 using namespace orv::device;

@@ -1,4 +1,4 @@
-#include "orv/device/infor_dlg.h"
+#include "orv/device_dialogs/infor_dlg.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include "orv/device/dialog_units.h"
+#include "orv/device_dialogs/dialog_units.h"
 #include "orv/qt/utf8_text.h"
 
 using namespace orv::device;

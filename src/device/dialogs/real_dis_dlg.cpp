@@ -1,4 +1,4 @@
-#include "orv/device/real_dis_dlg.h"
+#include "orv/device_dialogs/real_dis_dlg.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <QShowEvent>
 
 #include "orv/device/dialog_rules.h"
-#include "orv/device/dialog_units.h"
+#include "orv/device_dialogs/dialog_units.h"
 #include "orv/qt/utf8_text.h"
 
 using namespace orv::device;

@@ -1,4 +1,4 @@
-#include "orv/device/rtc_probe_dlg.h"
+#include "orv/device_dialogs/rtc_probe_dlg.h"
 
 #include <QGridLayout>
 #include <QHideEvent>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "orv/device/dialog_rules.h"
-#include "orv/device/dialog_units.h"
+#include "orv/device_dialogs/dialog_units.h"
 #include "orv/qt/utf8_text.h"
 
 using namespace orv::device;

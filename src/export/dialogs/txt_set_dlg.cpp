@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "orv/device/dialog_units.h"
+#include "orv/device_dialogs/dialog_units.h"
 #include "orv/qt/utf8_text.h"
 
 using orv::device::DialogUnitsToPixels;
