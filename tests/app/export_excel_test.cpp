@@ -8,7 +8,7 @@
 #include "dialogs/well_input_dlg.h"
 #include "export_excel_commands.h"
 #include "orv/survey/survey_file.h"
-#include "workbook/workbook_test_support.h"
+#include "orv/test/workbook_test_support.h"
 
 namespace orv::app::test {
 namespace {

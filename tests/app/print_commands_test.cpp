@@ -15,7 +15,7 @@
 #include "app_fixture.h"
 #include "command_ids.h"
 #include "dialogs/print_set_dlg.h"
-#include "pdf_words.h"
+#include "orv/test/pdf_words.h"
 #include "print_commands.h"
 
 namespace orv::app::test {

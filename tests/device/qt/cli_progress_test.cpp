@@ -3,7 +3,7 @@
 
 // The simulator's headers name a member "emit", which Qt defines as a macro: they come
 // before any Qt header.
-#include "sim_line.h"
+#include "orv/test/sim_line.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pty_pair.h"
+#include "orv/test/pty_pair.h"
 
 namespace orv::device {
 namespace {

@@ -3,7 +3,7 @@
 
 // The simulator's headers name a member "emit", which Qt defines as a macro: they come
 // before any Qt header.
-#include "sim_line.h"
+#include "orv/test/sim_line.h"
 
 #include "event_wait.h"
 #include "orv/device/link_driver.h"

@@ -5,11 +5,11 @@
 
 #include <sys/stat.h>
 
+#include "orv/test/workbook_test_support.h"
 #include "orv/workbook/workbook_file.h"
 #include "orv/workbook/xls_workbook.h"
 #include "orv/workbook/xlsx_workbook.h"
 #include "orv/workbook/zip_container.h"
-#include "workbook/workbook_test_support.h"
 
 namespace orv::workbook {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "list_fixture.h"
+#include "orv/test/survey_builders.h"
 #include "orv/view/survey_list_model.h"
 
 namespace orv::view {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "list_fixture.h"
+#include "orv/test/survey_builders.h"
 
 namespace orv::view {
 namespace {
