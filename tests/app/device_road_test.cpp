@@ -117,7 +117,7 @@ TEST_F(DeviceRoadTest, ProbeRepliesReachTheOperatorAndAFailedPortSwitchKeepsTheW
     EXPECT_TRUE(QTest::qWaitFor([&] { return lastMessage() == QStringLiteral("Equipment is connected"); }, 5000));
 
     // 0 and an empty field are refused in the dialog: the port is not touched.
-    for (const QString typed : {QStringLiteral("0"), QString()}) {
+    for (const QString& typed : {QStringLiteral("0"), QString()}) {
         seen = HandleNextModal<CComSetDlg>([&](CComSetDlg* d) {
             d->findChild<QLineEdit*>(QStringLiteral("portNumber"))->setText(typed);
             d->accept();

@@ -100,7 +100,9 @@ TEST_F(FrameTest, ToolBarButtonsInOrderWithPromptsAndTips)
     EXPECT_EQ(frame->toolBar()->iconSize(), QSize(32, 32));
     EXPECT_EQ(frame->toolBar()->windowTitle(), QStringLiteral("标准"));
     for (QAction* act : frame->toolBar()->actions())
-        if (!act->isSeparator()) EXPECT_FALSE(act->icon().isNull()) << act->data().toInt();
+        if (!act->isSeparator()) {
+            EXPECT_FALSE(act->icon().isNull()) << act->data().toInt();
+        }
 
     QAction* read = frame->action(ID_PROBE_READ);
     EXPECT_EQ(read->statusTip(), QStringLiteral("Read Probe History Data"));
@@ -131,14 +133,18 @@ TEST_F(FrameTest, ProgressBarStaysOverItsPaneOnResize)
         QApplication::processEvents();
         EXPECT_EQ(frame->width(), width);
         const int progressWidth = panes.progressPane()->width();
-        if (width >= 1100) EXPECT_EQ(progressWidth, StatusPanes::kProgressPaneWidth) << width;
+        if (width >= 1100) {
+            EXPECT_EQ(progressWidth, StatusPanes::kProgressPaneWidth) << width;
+        }
         EXPECT_GE(progressWidth, StatusPanes::kProgressPaneMinWidth) << width;
         EXPECT_EQ(panes.progressBar()->geometry(), panes.progressPane()->rect()) << width;
         EXPECT_TRUE(panes.progressBar()->isVisible());
         // Pane 0, left of the permanent panes, stays wide enough for a prompt.
         EXPECT_GE(panes.pane(1)->x(), StatusPanes::kPromptPaneMinWidth) << width;
         EXPECT_EQ(panes.statusText(), QStringLiteral("Reading stopped: 85 of 316 records were kept."));
-        if (width <= 640) EXPECT_TRUE(panes.pane(1)->text().endsWith(QChar(0x2026))) << width;
+        if (width <= 640) {
+            EXPECT_TRUE(panes.pane(1)->text().endsWith(QChar(0x2026))) << width;
+        }
     }
     frame->SetStatusText(QStringLiteral("Ready"));
     frame->SetProgress(42);

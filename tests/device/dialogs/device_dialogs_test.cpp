@@ -234,7 +234,9 @@ TEST(RealDisDlg, ShowsSamplesAndTellsWhenItCloses)
     EXPECT_LE(dlg.height(), screen.height());
     EXPECT_GE(dlg.font().pointSize(), 10);
     EXPECT_LE(dlg.font().pointSize(), 36);
-    if (screen.width() >= 1600 && screen.height() >= 1000) EXPECT_EQ(dlg.font().pointSize(), 36);
+    if (screen.width() >= 1600 && screen.height() >= 1000) {
+        EXPECT_EQ(dlg.font().pointSize(), 36);
+    }
     dlg.ShowSample(orv::device::examples::LiveSample());
     EXPECT_EQ(dlg.findChild<QLineEdit*>("INC")->text(), "3.14");
     EXPECT_EQ(dlg.findChild<QLineEdit*>("GT")->text(), "0.9999");

@@ -97,7 +97,9 @@ TEST(Workbook, MergeReplacesOnlyTheBlock)
             EXPECT_FALSE(sheet[kept].empty()) << format << " " << kept;
         }
         for (const auto& cell : sheet["cells"])
-            if (cell[0] == 2 && cell[1] == 1) EXPECT_EQ(cell[4], "0.000") << format;
+            if (cell[0] == 2 && cell[1] == 1) {
+                EXPECT_EQ(cell[4], "0.000") << format;
+            }
 
         // A second export over the first gives the same workbook content.
         ASSERT_FALSE(ExportWorkbookFile(path, "Sheet1", block)) << format;
