@@ -71,7 +71,10 @@ QString CommandLineHelp()
 {
     QCommandLineParser parser;
     const Options options(parser);
-    return parser.helpText();
+    // The parser's first line names the program file, which it knows only once the
+    // application runs; the help names the program.
+    const QString text = parser.helpText();
+    return QStringLiteral("Usage: orv [options] [FILE.DVM]") + text.mid(text.indexOf(u'\n'));
 }
 
 }  // namespace orv::app

@@ -15,17 +15,29 @@
 #include "orv/device/port_list.h"
 #include "orv/survey/error.h"
 
+namespace {
+
+int UsageError(const QString& error)
+{
+    std::fprintf(stderr, "orv: %s\nusage: orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]\n",
+                 qPrintable(error));
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    orv::app::CORVApp app(argc, argv);
-
+    // The arguments are checked, and --help and --version answered, before the application
+    // and its window system start; the application then reads them again in its own
+    // decoding (on Windows the wide command line).
+    QStringList early;
+    for (int i = 0; i < argc; ++i)
+        early << QString::fromLocal8Bit(argv[i]);
     orv::app::CommandLine options;
     QString error;
-    if (!orv::app::ParseCommandLine(QCoreApplication::arguments(), options, error)) {
-        std::fprintf(stderr, "orv: %s\nusage: orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]\n",
-                     qPrintable(error));
-        return 2;
-    }
+    if (!orv::app::ParseCommandLine(early, options, error))
+        return UsageError(error);
     if (options.action == orv::app::CommandLine::Action::ShowHelp) {
         std::fputs(qPrintable(orv::app::CommandLineHelp()), stdout);
         return 0;
@@ -34,6 +46,11 @@ int main(int argc, char** argv)
         std::printf("orv %s\n", ORV_VERSION);
         return 0;
     }
+
+    orv::app::CORVApp app(argc, argv);
+    options = {};
+    if (!orv::app::ParseCommandLine(QCoreApplication::arguments(), options, error))
+        return UsageError(error);
 
     if (!app.useLanguage(options.language))
         std::fprintf(stderr, "orv: the English texts cannot be loaded; the texts stay as they are\n");

@@ -235,6 +235,7 @@ TEST(CommandLine, HelpAndVersionAreAnswered)
         EXPECT_EQ(line.action, action) << args.join(u' ').toStdString();
     }
     const QString help = CommandLineHelp();
+    EXPECT_TRUE(help.startsWith(QLatin1String("Usage: orv [options] [FILE.DVM]\n"))) << help.toStdString();
     for (const char* option : {"--demo", "--port <PATH>", "--lang <en|zh>", "--help", "--version", "[FILE.DVM]"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option << '\n' << help.toStdString();
 }
