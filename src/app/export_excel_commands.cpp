@@ -65,7 +65,7 @@ void ExportExcelCommand::run()
     orv::view::CORVView& view = *m_frame.view();
     view.CommitCellEdit();  // a depth being typed counts as shown
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto error = orv::exports::ExportExcel(file, SurveyListRows(view), m_frame.wellInputDlg().m_declination);
+    const auto error = orv::exports::ExportExcel(file, SurveyListRows(view), m_frame.wellInputDlg().declination());
     QApplication::restoreOverrideCursor();
     if (error) {
         tell(kNotExported.arg(name, QStringFromUtf8(error->message())), QStringLiteral("Warning"),

@@ -73,7 +73,7 @@ void ExportTxtCommand::ExportText()
 
     const SurveyListRows rows(*m_frame.view());
     if (const auto error =
-            orv::exports::WriteTextExport(target, rows, m_dialog->format(), m_frame.wellInputDlg().m_declination))
+            orv::exports::WriteTextExport(target, rows, m_dialog->format(), m_frame.wellInputDlg().declination()))
         tell(QStringFromUtf8(error->message()));
 }
 

@@ -495,8 +495,7 @@ void CMainFrame::afterDocumentChanged()
 {
     m_view->OnUpdate();
     const orv::Survey& survey = m_doc.survey();
-    m_wellDlg->m_rig = QString::fromStdU16String(survey.rigNo);
-    m_wellDlg->m_well = QString::fromStdU16String(survey.wellNo);
+    m_wellDlg->setRigAndWell(QString::fromStdU16String(survey.rigNo), QString::fromStdU16String(survey.wellNo));
 }
 
 bool CMainFrame::SaveModified(bool closing)
@@ -632,8 +631,7 @@ void CMainFrame::OnProbeReadProbe()
 {
     // A new read replaces the survey records.
     if (!m_doc.survey().records.empty() && !SaveModified()) return;
-    m_view->m_showAll = 1;
-    m_view->m_reverseOrder = 0;
+    m_view->setDisplay(true, false);
     m_view->DeleteAllRows();
     m_view->RefreshList();
     m_link->engine().probeReadProbe();
@@ -678,15 +676,15 @@ void CMainFrame::OnDrillingParam()
 {
     if (m_wellDlg->exec() != QDialog::Accepted) return;
     orv::Survey& survey = m_doc.survey();
-    survey.rigNo = m_wellDlg->m_rig.toStdU16String();
-    survey.wellNo = m_wellDlg->m_well.toStdU16String();
+    survey.rigNo = m_wellDlg->rig().toStdU16String();
+    survey.wellNo = m_wellDlg->well().toStdU16String();
     m_doc.SetModifiedFlag(true);
 }
 
 void CMainFrame::OnAutoDepth()
 {
     if (m_depthDlg->exec() != QDialog::Accepted) return;
-    const float initial = m_depthDlg->m_initialDepth, segment = m_depthDlg->m_segmentLength;
+    const float initial = m_depthDlg->initialDepth(), segment = m_depthDlg->segmentLength();
     if (!editRecordsKeepingFinite([=](auto& records) { orv::AssignDepths(records, initial, segment); })) return;
     m_view->DeleteAllRows();
     m_view->RefreshList();

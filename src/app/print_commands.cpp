@@ -102,11 +102,11 @@ std::optional<print::Report> PrintCommands::OnPreparePrinting()
 
     orv::view::CORVView& view = *m_frame.view();
     view.CommitCellEdit();
-    const auto method = m_printSetDlg->m_printMethod == 1 ? print::PrintMethod::Single : print::PrintMethod::Multi;
+    const auto method = m_printSetDlg->printMethod() == 1 ? print::PrintMethod::Single : print::PrintMethod::Multi;
     print::ReportData data = print::ReportDataOfSurvey(
-        m_frame.document().survey(), {view.m_showAll != 0, view.m_reverseOrder != 0}, method, false);
+        m_frame.document().survey(), {view.showsAll(), view.reverseOrder()}, method, false);
     // The rows as the list shows them now: their check boxes and "Rel Time" texts.
-    data.lastClickedRow = view.m_lastClickedRow;
+    data.lastClickedRow = view.lastClickedRow();
     const int rows = view.rowCount();
     data.rows.clear();
     data.rows.reserve(static_cast<std::size_t>(rows));

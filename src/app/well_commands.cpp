@@ -97,15 +97,15 @@ WellCommands::WellCommands(CMainFrame& frame)
 
 orv::well::WellParameters WellCommands::parameters() const
 {
-    orv::well::WellParameters params = m_paramDlg->m_params;
-    params.declination = m_frame.wellInputDlg().m_declination;
+    orv::well::WellParameters params = m_paramDlg->params();
+    params.declination = m_frame.wellInputDlg().declination();
     return params;
 }
 
 void WellCommands::setParameters(const orv::well::WellParameters& params)
 {
-    m_paramDlg->m_params = params;
-    m_frame.wellInputDlg().m_declination = static_cast<float>(params.declination);
+    m_paramDlg->setParams(params);
+    m_frame.wellInputDlg().setDeclination(static_cast<float>(params.declination));
     scheduleRecompute();
 }
 
@@ -174,7 +174,7 @@ QString WellCommands::MarkOf(std::size_t recordIndex) const
     const auto& records = m_frame.document().survey().records;
     if (recordIndex >= m_failed.size() || recordIndex >= records.size() || m_failed[recordIndex] == 0) return {};
     const orv::SurveyRecord& r = records[recordIndex];
-    const orv::well::QcSettings qc = m_paramDlg->m_params.qc;
+    const orv::well::QcSettings qc = m_paramDlg->params().qc;
     QStringList lines;
     if (m_failed[recordIndex] & kGravity)
         lines << QStringLiteral("GT %1 is not within 1 ± %2").arg(double(r.gt), 0, 'f', 4).arg(qc.gravityTolerance);
@@ -267,7 +267,7 @@ void WellCommands::onDocumentOpened(const QString& surveyPath)
         // The survey opens whatever happens here: missing or damaged, the defaults are
         // used, but the declination typed in Rig Information stays, as it always has.
         params = orv::well::WellParameters{};
-        params.declination = m_frame.wellInputDlg().m_declination;
+        params.declination = m_frame.wellInputDlg().declination();
         addToStatus(std::filesystem::exists(file)
                         ? QStringLiteral("%1; well parameters set to defaults").arg(QStringFromUtf8(error->message()))
                         : QStringLiteral("no well parameters beside the survey, defaults used"));
