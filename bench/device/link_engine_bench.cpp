@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "link_fixtures.h"
+#include "orv/test/link_fixtures.h"
 
 using namespace orv;
 using namespace orv::device;

@@ -10,34 +10,13 @@
 #include <string>
 
 #include "orv/export/excel_export.h"
+#include "orv/test/survey_builders.h"
 
 namespace {
 
-orv::Survey ExcelSurvey(std::size_t n)
-{
-    orv::Survey s;
-    s.sampleDelay = 5;
-    s.sampleInterval = 10;
-    s.records.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        auto& r = s.records[i];
-        r.selected = 1;
-        r.inc = static_cast<float>(i % 180) + 0.25f;
-        r.magAzi = static_cast<float>(i % 360) + 0.5f;
-        r.gtf = r.mtf = r.dip = 123.4f;
-        r.gt = r.mt = 1.0f;
-        r.gx = r.gy = r.gz = r.mx = r.my = r.mz = 0.5f;
-        r.temp = 25.0f;
-        r.voltage = 3.6f;
-        r.md = static_cast<float>(i);
-        r.time = orv::MakeDateTime(2024, 5, 6, 7, 8, 9);
-    }
-    return s;
-}
-
 void BM_ExcelExportToFile(benchmark::State& state, const char* extension)
 {
-    const orv::Survey survey = ExcelSurvey(65'535);
+    const orv::Survey survey = orv::test::FilledSurvey(65'535);
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("orv-excel-bench-" + std::to_string(::getpid()) + extension);
     for (auto _ : state) {

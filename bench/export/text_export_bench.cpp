@@ -9,30 +9,9 @@
 #include <string>
 
 #include "orv/export/text_export.h"
+#include "orv/test/survey_builders.h"
 
 namespace {
-
-orv::Survey TickedSurvey(std::size_t n)
-{
-    orv::Survey s;
-    s.sampleDelay = 5;
-    s.sampleInterval = 10;
-    s.records.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        auto& r = s.records[i];
-        r.selected = 1;
-        r.inc = static_cast<float>(i % 180) + 0.25f;
-        r.magAzi = static_cast<float>(i % 360) + 0.5f;
-        r.gtf = r.mtf = r.dip = 123.4f;
-        r.gt = r.mt = 1.0f;
-        r.gx = r.gy = r.gz = r.mx = r.my = r.mz = 0.5f;
-        r.temp = 25.0f;
-        r.voltage = 3.6f;
-        r.md = static_cast<float>(i);
-        r.time = orv::MakeDateTime(2024, 5, 6, 7, 8, 9);
-    }
-    return s;
-}
 
 orv::exports::ExportFormat AllQuantities()
 {
@@ -44,7 +23,7 @@ orv::exports::ExportFormat AllQuantities()
 
 void BM_TextExportAllQuantities(benchmark::State& state)
 {
-    const orv::Survey survey = TickedSurvey(static_cast<std::size_t>(state.range(0)));
+    const orv::Survey survey = orv::test::FilledSurvey(static_cast<std::size_t>(state.range(0)));
     const auto format = AllQuantities();
     for (auto _ : state) {
         const orv::exports::RebuiltListRows list(survey, {true, true});
@@ -56,7 +35,7 @@ BENCHMARK(BM_TextExportAllQuantities)->Arg(100'000)->Unit(benchmark::kMillisecon
 
 void BM_TextExportToFile(benchmark::State& state)
 {
-    const orv::Survey survey = TickedSurvey(static_cast<std::size_t>(state.range(0)));
+    const orv::Survey survey = orv::test::FilledSurvey(static_cast<std::size_t>(state.range(0)));
     const auto format = AllQuantities();
     const auto path = std::filesystem::temp_directory_path() / ("orv-bench-" + std::to_string(::getpid()) + ".txt");
     for (auto _ : state) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "link_fixtures.h"
+#include "orv/test/link_fixtures.h"
 
 using namespace orv;
 using namespace orv::device;

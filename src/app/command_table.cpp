@@ -4,6 +4,7 @@
 #include <array>
 
 #include "command_ids.h"
+#include "orv/qt/utf8_text.h"
 
 namespace orv::app {
 namespace {
@@ -108,7 +109,7 @@ QString PromptPart(int id, bool tip)
 {
     const CommandText* text = FindCommandText(id);
     if (!text) return {};
-    const QString prompt = QString::fromUtf8(text->prompt);
+    const QString prompt = QStringFromUtf8(text->prompt);
     const qsizetype cut = prompt.indexOf(u'\n');
     if (tip) return cut < 0 ? QString() : prompt.mid(cut + 1);
     return cut < 0 ? prompt : prompt.left(cut);

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "themes.h"
-#include "translation.h"
 
 namespace orv::app {
 namespace {
@@ -25,43 +24,6 @@ int& PrepareApplication(int& argc)
 }
 
 }  // namespace
-
-bool ParseCommandLine(const QStringList& arguments, CommandLine& out, QString& error)
-{
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (arg == QLatin1String("--demo")) {
-            out.demo = true;
-        } else if (arg == QLatin1String("--port")) {
-            if (i + 1 >= arguments.size()) {
-                error = QStringLiteral("--port needs a device path");
-                return false;
-            }
-            out.ports.push_back(arguments[++i].toStdString());
-        } else if (arg.startsWith(QLatin1String("--port="))) {
-            out.ports.push_back(arg.mid(7).toStdString());
-        } else if (arg == QLatin1String("--lang") || arg.startsWith(QLatin1String("--lang="))) {
-            if (arg == QLatin1String("--lang") && i + 1 >= arguments.size()) {
-                error = QStringLiteral("--lang needs a language (en or zh)");
-                return false;
-            }
-            out.language = arg == QLatin1String("--lang") ? arguments[++i] : arg.mid(7);
-            if (!IsKnownLanguage(out.language)) {
-                error = QStringLiteral("unknown language %1 (en or zh)").arg(out.language);
-                return false;
-            }
-        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            error = QStringLiteral("unknown option %1").arg(arg);
-            return false;
-        } else if (out.file.isEmpty()) {
-            out.file = arg;
-        } else {
-            error = QStringLiteral("only one file can be opened");
-            return false;
-        }
-    }
-    return true;
-}
 
 CORVApp::CORVApp(int& argc, char** argv) : QApplication(PrepareApplication(argc), argv)
 {

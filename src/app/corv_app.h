@@ -1,28 +1,13 @@
 #pragma once
 // The application object: US-English number formats whatever the computer's settings,
-// the settings store (recent files; a workspace group that lasts one run), and the
-// command-line options.
+// and the settings store (recent files; a workspace group that lasts one run).
 
 #include <QApplication>
 #include <QTranslator>
-#include <QStringList>
-
-#include <string>
-#include <vector>
 
 #include "recent_files.h"
 
 namespace orv::app {
-
-struct CommandLine {
-    QString file;                        // a survey file to open at start-up
-    std::vector<std::string> ports;      // --port PATH, in order
-    bool demo = false;                   // --demo: the simulated devices on the first port
-    QString language;                    // --lang en|zh, empty when not given
-};
-
-// Reads `orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]`; unknown options are errors.
-bool ParseCommandLine(const QStringList& arguments, CommandLine& out, QString& error);
 
 class CORVApp : public QApplication
 {

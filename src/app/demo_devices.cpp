@@ -1,5 +1,6 @@
 #include "demo_devices.h"
 
+#include "orv/qt/utf8_text.h"
 #include "orv/sim/scenario.h"
 #include "orv/sim/simulator_line.h"
 
@@ -9,7 +10,7 @@ DemoDevices::DemoDevices() : m_simulator(orv::sim::BuildScenario({})), m_path("s
 
 orv::device::LineFactory DemoDevices::lineFactory()
 {
-    return orv::sim::SimulatorLineFactory(m_simulator, QString::fromStdString(m_path));
+    return orv::sim::SimulatorLineFactory(m_simulator, QStringFromUtf8(m_path));
 }
 
 }  // namespace orv::app

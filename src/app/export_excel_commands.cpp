@@ -11,6 +11,7 @@
 #include "main_frame.h"
 #include "message_box.h"
 #include "orv/export/excel_export.h"
+#include "orv/qt/utf8_text.h"
 #include "orv/workbook/workbook_file.h"
 #include "survey_list_rows.h"
 
@@ -64,10 +65,10 @@ void ExportExcelCommand::run()
     orv::view::CORVView& view = *m_frame.view();
     view.CommitCellEdit();  // a depth being typed counts as shown
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto error = orv::exports::ExportExcel(file, SurveyListRows(view), m_frame.wellInputDlg().m_declination);
+    const auto error = orv::exports::ExportExcel(file, SurveyListRows(view), m_frame.wellInputDlg().declination());
     QApplication::restoreOverrideCursor();
     if (error) {
-        tell(kNotExported.arg(name, QString::fromStdString(error->message())), QStringLiteral("Warning"),
+        tell(kNotExported.arg(name, QStringFromUtf8(error->message())), QStringLiteral("Warning"),
              QMessageBox::Warning);
         return;
     }

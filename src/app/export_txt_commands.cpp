@@ -11,6 +11,7 @@
 #include "message_box.h"
 #include "orv/export/text_export.h"
 #include "orv/export/txt_set_dlg.h"
+#include "orv/qt/utf8_text.h"
 #include "orv/view/corv_view.h"
 #include "survey_list_rows.h"
 
@@ -72,8 +73,8 @@ void ExportTxtCommand::ExportText()
 
     const SurveyListRows rows(*m_frame.view());
     if (const auto error =
-            orv::exports::WriteTextExport(target, rows, m_dialog->format(), m_frame.wellInputDlg().m_declination))
-        tell(QString::fromStdString(error->message()));
+            orv::exports::WriteTextExport(target, rows, m_dialog->format(), m_frame.wellInputDlg().declination()))
+        tell(QStringFromUtf8(error->message()));
 }
 
 }  // namespace orv::app

@@ -7,20 +7,6 @@
 namespace orv::app {
 namespace {
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Leading blanks skipped, the text cut to what a field exchange reads.
-std::string_view Trimmed(std::string_view text)
-{
-    text = text.substr(0, kFieldTextLimit);
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    return text.substr(i);
-}
-
 std::string FormatG(double value, int precision)
 {
     char buf[64];
@@ -33,23 +19,6 @@ std::string FormatG(double value, int precision)
 std::optional<double> ScanDouble(std::string_view text)
 {
     return ScanLeadingNumber(text.substr(0, kFieldTextLimit));
-}
-
-std::optional<int> ScanInt(std::string_view text)
-{
-    std::string_view s = Trimmed(text);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty() || s.front() < '0' || s.front() > '9') return std::nullopt;
-    long long value = 0;
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (res.ec != std::errc()) return std::nullopt;
-    if (negative) value = -value;
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    return static_cast<int>(value);
 }
 
 std::string FormatFloatField(float value) { return FormatG(value, 6); }

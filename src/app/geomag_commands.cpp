@@ -44,7 +44,7 @@ void GeomagCommands::OnGeomagReference()
     // What Use fills in is kept with the survey: the survey now has changes to save.
     m_frame.document().SetModifiedFlag(true);
     if (!well) {
-        m_frame.wellInputDlg().m_declination = static_cast<float>(field.declination);
+        m_frame.wellInputDlg().setDeclination(static_cast<float>(field.declination));
         return;
     }
     orv::well::WellParameters params = well->parameters();

@@ -1,5 +1,5 @@
 // orv: the desktop program.
-//   orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]
+//   orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]   (orv --help, orv --version)
 
 #include <QTimer>
 
@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "command_line.h"
 #include "corv_app.h"
 #include "corv_doc.h"
 #include "demo_devices.h"
@@ -14,17 +15,42 @@
 #include "orv/device/port_list.h"
 #include "orv/survey/error.h"
 
+namespace {
+
+int UsageError(const QString& error)
+{
+    std::fprintf(stderr, "orv: %s\nusage: orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]\n",
+                 qPrintable(error));
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    orv::app::CORVApp app(argc, argv);
-
+    // The arguments are checked, and --help and --version answered, before the application
+    // and its window system start; the application then reads them again in its own
+    // decoding (on Windows the wide command line).
+    QStringList early;
+    for (int i = 0; i < argc; ++i)
+        early << QString::fromLocal8Bit(argv[i]);
     orv::app::CommandLine options;
     QString error;
-    if (!orv::app::ParseCommandLine(QCoreApplication::arguments(), options, error)) {
-        std::fprintf(stderr, "orv: %s\nusage: orv [--demo] [--port PATH]... [--lang en|zh] [FILE.DVM]\n",
-                     qPrintable(error));
-        return 2;
+    if (!orv::app::ParseCommandLine(early, options, error))
+        return UsageError(error);
+    if (options.action == orv::app::CommandLine::Action::ShowHelp) {
+        std::fputs(qPrintable(orv::app::CommandLineHelp()), stdout);
+        return 0;
     }
+    if (options.action == orv::app::CommandLine::Action::ShowVersion) {
+        std::printf("orv %s\n", ORV_VERSION);
+        return 0;
+    }
+
+    orv::app::CORVApp app(argc, argv);
+    options = {};
+    if (!orv::app::ParseCommandLine(QCoreApplication::arguments(), options, error))
+        return UsageError(error);
 
     if (!app.useLanguage(options.language))
         std::fprintf(stderr, "orv: the English texts cannot be loaded; the texts stay as they are\n");

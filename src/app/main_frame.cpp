@@ -18,11 +18,11 @@
 #include <QTreeView>
 #include <QWhatsThis>
 
-#include "orv/device/com_set_dlg.h"
-#include "orv/device/delay_set_dlg.h"
-#include "orv/device/infor_dlg.h"
-#include "orv/device/real_dis_dlg.h"
-#include "orv/device/rtc_probe_dlg.h"
+#include "orv/device_dialogs/com_set_dlg.h"
+#include "orv/device_dialogs/delay_set_dlg.h"
+#include "orv/device_dialogs/infor_dlg.h"
+#include "orv/device_dialogs/real_dis_dlg.h"
+#include "orv/device_dialogs/rtc_probe_dlg.h"
 #include "orv/survey/survey_file.h"
 #include "orv/view/corv_view.h"
 
@@ -39,6 +39,7 @@
 #include "export_excel_commands.h"
 #include "geomag_commands.h"
 #include "message_box.h"
+#include "orv/qt/utf8_text.h"
 #include "print_commands.h"
 #include "message_queue.h"
 #include "recent_files.h"
@@ -171,8 +172,7 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     // Rig Information shows the survey's numbers.
     connect(&m_doc, &CORVDoc::surveyFieldsChanged, this, [this] {
         const orv::Survey& survey = m_doc.survey();
-        m_wellDlg->m_rig = QString::fromStdU16String(survey.rigNo);
-        m_wellDlg->m_well = QString::fromStdU16String(survey.wellNo);
+        m_wellDlg->setRigAndWell(QString::fromStdU16String(survey.rigNo), QString::fromStdU16String(survey.wellNo));
     });
 
     createActions();
@@ -524,7 +524,7 @@ bool CMainFrame::OpenSurveyFile(const QString& path)
         if (error->kind() == orv::ErrorKind::BadFormat) {
             tell(Tr(kMismatchMessage), QStringLiteral("Warning"), QMessageBox::Warning);
         } else {
-            tell(QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), QString::fromStdString(error->message())),
+            tell(QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), QStringFromUtf8(error->message())),
                  QString::fromLatin1(kAppTitle), QMessageBox::Warning);
             if (error->kind() == orv::ErrorKind::Io) {
                 m_recentFiles.remove(QFileInfo(path).absoluteFilePath());
@@ -554,7 +554,7 @@ bool CMainFrame::SaveSurveyFile(const QString& path)
         return false;
     }
     if (const auto error = m_doc.OnSaveDocument(path)) {
-        tell(QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), QString::fromStdString(error->message())),
+        tell(QStringLiteral("%1\n%2").arg(QFileInfo(path).fileName(), QStringFromUtf8(error->message())),
              QString::fromLatin1(kAppTitle), QMessageBox::Warning);
         return false;
     }
@@ -613,7 +613,7 @@ void CMainFrame::OnFindComPort()
 void CMainFrame::OnComPort()
 {
     QStringList names;
-    for (const std::string& path : m_link->portList().paths()) names.append(QString::fromStdString(path));
+    for (const std::string& path : m_link->portList().paths()) names.append(QStringFromUtf8(path));
     m_comDlg->setPortNames(names);
     if (m_comDlg->exec() != QDialog::Accepted) return;
     m_link->switchPort(m_comDlg->portNumber());
@@ -671,13 +671,13 @@ void CMainFrame::OnSyncClear()
 void CMainFrame::OnDrillingParam()
 {
     if (m_wellDlg->exec() != QDialog::Accepted) return;
-    m_doc.SetRigInformation(m_wellDlg->m_rig.toStdU16String(), m_wellDlg->m_well.toStdU16String());
+    m_doc.SetRigInformation(m_wellDlg->rig().toStdU16String(), m_wellDlg->well().toStdU16String());
 }
 
 void CMainFrame::OnAutoDepth()
 {
     if (m_depthDlg->exec() != QDialog::Accepted) return;
-    tellIfSpoiled(m_doc.AssignDepths(m_depthDlg->m_initialDepth, m_depthDlg->m_segmentLength));
+    tellIfSpoiled(m_doc.AssignDepths(m_depthDlg->initialDepth(), m_depthDlg->segmentLength()));
 }
 
 void CMainFrame::OnDataModify()

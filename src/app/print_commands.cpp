@@ -20,6 +20,7 @@
 #include "dialogs/print_set_dlg.h"
 #include "main_frame.h"
 #include "message_box.h"
+#include "orv/qt/utf8_text.h"
 #include "orv/view/corv_view.h"
 
 namespace orv::app {
@@ -40,7 +41,7 @@ bool RunPrintDialog(QPrinter& printer, int pageCount, QWidget* parent)
 QAction* MakeCommand(CMainFrame& frame, int id)
 {
     const CommandText* text = FindCommandText(id);
-    auto* act = new QAction(text ? QString::fromUtf8(text->menuText) : QString::number(id), &frame);
+    auto* act = new QAction(text ? QStringFromUtf8(text->menuText) : QString::number(id), &frame);
     act->setData(id);
     const QString prompt = StatusPromptOf(id);
     if (!prompt.isEmpty()) {
@@ -119,11 +120,11 @@ std::optional<print::Report> PrintCommands::OnPreparePrinting()
 
     orv::view::CORVView& view = *m_frame.view();
     view.CommitCellEdit();
-    const auto method = m_printSetDlg->m_printMethod == 1 ? print::PrintMethod::Single : print::PrintMethod::Multi;
+    const auto method = m_printSetDlg->printMethod() == 1 ? print::PrintMethod::Single : print::PrintMethod::Multi;
     print::ReportData data = print::ReportDataOfSurvey(
-        m_frame.document().survey(), {view.m_showAll != 0, view.m_reverseOrder != 0}, method, false);
+        m_frame.document().survey(), {view.showsAll(), view.reverseOrder()}, method, false);
     // The rows as the list shows them now: their check boxes and "Rel Time" texts.
-    data.lastClickedRow = view.m_lastClickedRow;
+    data.lastClickedRow = view.lastClickedRow();
     const int rows = view.rowCount();
     data.rows.clear();
     data.rows.reserve(static_cast<std::size_t>(rows));
@@ -182,7 +183,7 @@ void PrintCommands::print(bool withDialog)
         return print::PaintReport(*report, device, first, last, p);
     });
     if (result.status == print::JobResult::Status::Failed)
-        tell(QStringLiteral("The report could not be printed: %1.").arg(QString::fromStdString(result.message)),
+        tell(QStringLiteral("The report could not be printed: %1.").arg(QStringFromUtf8(result.message)),
              QString::fromLatin1(kAppTitle), QMessageBox::Warning);
     else if (result.status == print::JobResult::Status::Cancelled)
         m_frame.SetStatusText(QStringLiteral("Printing cancelled"));
@@ -240,7 +241,7 @@ void PrintCommands::OnExportPdf()
         m_frame.SetStatusText(QStringLiteral("PDF export cancelled; no file was written"));
         break;
     case print::JobResult::Status::Failed:
-        tell(QStringLiteral("The report was not exported.\n%1").arg(QString::fromStdString(result.message)),
+        tell(QStringLiteral("The report was not exported.\n%1").arg(QStringFromUtf8(result.message)),
              kExportCaption, QMessageBox::Warning);
         break;
     }

@@ -15,6 +15,7 @@
 #include "main_frame.h"
 #include "message_box.h"
 #include "orv/print/well_pages.h"
+#include "orv/qt/utf8_text.h"
 #include "orv/survey/file_io.h"
 #include "orv/view/corv_view.h"
 #include "print_commands.h"
@@ -29,8 +30,6 @@ namespace {
 enum FailedCheck : std::uint8_t { kGravity = 1, kField = 2, kDip = 4 };
 
 std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
-
-QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
 QMenu* DataMenu(CMainFrame& frame)
 {
@@ -98,15 +97,15 @@ WellCommands::WellCommands(CMainFrame& frame)
 
 orv::well::WellParameters WellCommands::parameters() const
 {
-    orv::well::WellParameters params = m_paramDlg->m_params;
-    params.declination = m_frame.wellInputDlg().m_declination;
+    orv::well::WellParameters params = m_paramDlg->params();
+    params.declination = m_frame.wellInputDlg().declination();
     return params;
 }
 
 void WellCommands::setParameters(const orv::well::WellParameters& params)
 {
-    m_paramDlg->m_params = params;
-    m_frame.wellInputDlg().m_declination = static_cast<float>(params.declination);
+    m_paramDlg->setParams(params);
+    m_frame.wellInputDlg().setDeclination(static_cast<float>(params.declination));
     scheduleRecompute();
 }
 
@@ -144,7 +143,7 @@ void WellCommands::Recompute()
     if (stations.empty()) {
         m_note = QStringLiteral("No station: tick the stations in the survey list.");
     } else if (const auto error = orv::well::ComputeWellPath(stations, params, m_path)) {
-        m_note = ToQString(error->message());
+        m_note = QStringFromUtf8(error->message());
         m_path.clear();
     }
 
@@ -175,7 +174,7 @@ QString WellCommands::MarkOf(std::size_t recordIndex) const
     const auto& records = m_frame.document().survey().records;
     if (recordIndex >= m_failed.size() || recordIndex >= records.size() || m_failed[recordIndex] == 0) return {};
     const orv::SurveyRecord& r = records[recordIndex];
-    const orv::well::QcSettings qc = m_paramDlg->m_params.qc;
+    const orv::well::QcSettings qc = m_paramDlg->params().qc;
     QStringList lines;
     if (m_failed[recordIndex] & kGravity)
         lines << QStringLiteral("GT %1 is not within 1 ± %2").arg(double(r.gt), 0, 'f', 4).arg(qc.gravityTolerance);
@@ -199,7 +198,7 @@ std::shared_ptr<const orv::print::PageProducer> WellCommands::ReportPages()
     if (!reportPagesWanted()) return nullptr;
     orv::print::WellReportData data;
     if (const auto error = orv::print::MakeWellReportData(m_frame.document().survey(), parameters(), data)) {
-        tell(QStringLiteral("The report has no well path pages: %1").arg(ToQString(error->message())),
+        tell(QStringLiteral("The report has no well path pages: %1").arg(QStringFromUtf8(error->message())),
              QStringLiteral("Warning"));
         return nullptr;
     }
@@ -247,7 +246,7 @@ bool WellCommands::ExportCsv(const QString& path)
     const auto error = orv::ReplaceFileContents(
         ToPath(path), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (error) {
-        tell(QStringLiteral("%1\n%2").arg(name, ToQString(error->message())), QStringLiteral("Warning"));
+        tell(QStringLiteral("%1\n%2").arg(name, QStringFromUtf8(error->message())), QStringLiteral("Warning"));
         return false;
     }
     m_frame.SetStatusText(QStringLiteral("Well path exported to %1").arg(name));
@@ -268,9 +267,9 @@ void WellCommands::onDocumentOpened(const QString& surveyPath)
         // The survey opens whatever happens here: missing or damaged, the defaults are
         // used, but the declination typed in Rig Information stays, as it always has.
         params = orv::well::WellParameters{};
-        params.declination = m_frame.wellInputDlg().m_declination;
+        params.declination = m_frame.wellInputDlg().declination();
         addToStatus(std::filesystem::exists(file)
-                        ? QStringLiteral("%1; well parameters set to defaults").arg(ToQString(error->message()))
+                        ? QStringLiteral("%1; well parameters set to defaults").arg(QStringFromUtf8(error->message()))
                         : QStringLiteral("no well parameters beside the survey, defaults used"));
     } else {
         addToStatus(QStringLiteral("well parameters read from %1").arg(QString::fromStdU16String(file.filename().u16string())));
@@ -284,7 +283,7 @@ void WellCommands::onDocumentSaved(const QString& surveyPath)
     const auto file = orv::well::WellParametersPathFor(ToPath(surveyPath));
     if (const auto error = orv::well::SaveWellParameters(file, parameters()))
         tell(QStringLiteral("The survey was saved, but its well parameters were not:\n%1")
-                 .arg(ToQString(error->message())),
+                 .arg(QStringFromUtf8(error->message())),
              QStringLiteral("Warning"));
 }
 

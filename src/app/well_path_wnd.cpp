@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "orv/qt/utf8_text.h"
 #include "orv/well/well_tables.h"
 
 namespace orv::app {
@@ -50,7 +51,7 @@ public:
         case Qt::DisplayRole: {
             if (index.column() == kColumns - 1) return QcText(std::size_t(index.row()));
             const double values[] = {p.md, p.inc, p.azi, p.tvd, p.north, p.east, p.vs, p.dls};
-            return QString::fromStdString(index.column() == 2 ? orv::well::DirectionText(values[2], 2)
+            return QStringFromUtf8(index.column() == 2 ? orv::well::DirectionText(values[2], 2)
                                                               : orv::well::FixedText(values[index.column()], 2));
         }
         case Qt::TextAlignmentRole:

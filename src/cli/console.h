@@ -1,7 +1,7 @@
 #pragma once
 // The program's arguments and terminal, the same on every system: arguments as UTF-8
 // text (on Windows taken from the wide command line, whatever the console's code page),
-// and whether standard input or output is a terminal.
+// and whether standard input or standard error is a terminal.
 
 #include <string>
 #include <vector>
@@ -13,6 +13,6 @@ namespace orv::cli {
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 bool StdinIsTerminal();
-bool StdoutIsTerminal();
+bool StderrIsTerminal();
 
 }  // namespace orv::cli

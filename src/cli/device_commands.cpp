@@ -241,7 +241,7 @@ class DeviceSession
 {
 public:
     explicit DeviceSession(const std::vector<std::string>& ports)
-        : m_progress(StdoutIsTerminal())
+        : m_progress(StderrIsTerminal())
     {
         ensureApplication();
         m_driver = std::make_unique<LinkDriver>(m_survey);
@@ -299,7 +299,7 @@ public:
             throw CommandError(ports.empty() ? noPort
                                              : TextOf(Notice(LinkNotice::PortSwitchFailed)) + ": " + ports.front());
         // A port found by the search is always named: what follows may be its silence.
-        if (StdoutIsTerminal() || ports.empty())
+        if (StderrIsTerminal() || ports.empty())
             m_log(TextOf(Notice(LinkNotice::PortOpened).withPort(m_driver->openPortNumber())) + " (" +
                   m_driver->port().path().toStdString() + ")");
     }

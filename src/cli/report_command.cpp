@@ -16,6 +16,7 @@
 #include "orv/print/report.h"
 #include "orv/print/report_output.h"
 #include "orv/print/well_pages.h"
+#include "orv/qt/utf8_text.h"
 #include "orv/survey/survey_file.h"
 #include "report_command.h"
 #include "well_parameters.h"
@@ -160,7 +161,7 @@ int RunReport(const std::vector<std::string>& args)
                    stderr);
     PageCounter counter;
     const print::JobResult result = print::WriteReportPdf(
-        report, QString::fromStdString(outPath), dpi, [&counter](int done, int total) { return counter(done, total); });
+        report, QStringFromUtf8(outPath), dpi, [&counter](int done, int total) { return counter(done, total); });
     counter.end();
     if (!result.finished()) throw CommandError(result.message);
     return 0;

@@ -2,16 +2,9 @@
 
 #include <QTimer>
 
+#include "orv/qt/utf8_text.h"
+
 namespace orv::device {
-
-namespace {
-
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 // The engine's view of the driver: writes and timers are done here, everything else
 // becomes a signal of the driver.
@@ -29,7 +22,7 @@ public:
             it->second->stop();
     }
 
-    void setStatusText(const std::string& text) override { emit m_d.statusText(FromUtf8(text)); }
+    void setStatusText(const std::string& text) override { emit m_d.statusText(QStringFromUtf8(text)); }
     void setProgress(int percent) override { emit m_d.progress(percent); }
     void notify(const Notice& notice) override { emit m_d.notice(notice); }
     void showProbeInfo(const ProbeInfo& info) override { emit m_d.probeInfo(info); }
@@ -79,7 +72,7 @@ bool LinkDriver::openPort(int n)
     const std::string path = m_ports.pathOf(n);
     if (path.empty())
         return false;
-    return m_port.Open(n, QString::fromStdString(path));
+    return m_port.Open(n, QStringFromUtf8(path));
 }
 
 int LinkDriver::findComPort()

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "orv/qt/utf8_text.h"
 #include "orv/well/well_tables.h"
 
 namespace orv::print {
@@ -23,7 +24,7 @@ QFont PageFont(int points, bool serif)
     return font;
 }
 
-QString Number(double value, int decimals) { return QString::fromStdString(orv::well::FixedText(value, decimals)); }
+QString Number(double value, int decimals) { return QStringFromUtf8(orv::well::FixedText(value, decimals)); }
 
 // Right edges of the table's columns, in millimetres from the left margin.
 constexpr std::array<const char*, 10> kTitles{"No.", "MD", "INC", "AZI", "TVD", "N", "E", "VS", "DLS", "QC"};
@@ -97,7 +98,7 @@ private:
         for (std::size_t i = first; i < last; ++i, y += lineStep) {
             const auto& p = path[i];
             const QString cells[] = {QString::number(i + 1), Number(p.md, 2),    Number(p.inc, 2),
-                                     QString::fromStdString(orv::well::DirectionText(p.azi, 2)),
+                                     QStringFromUtf8(orv::well::DirectionText(p.azi, 2)),
                                      Number(p.tvd, 2),       Number(p.north, 2), Number(p.east, 2), Number(p.vs, 2),
                                      Number(p.dls, 2),       qcText(i)};
             for (std::size_t c = 0; c < kTitles.size(); ++c)

@@ -64,7 +64,7 @@ TEST_F(DataDialogsTest, RigInformationRefusesBadDeclinationsAndCopiesTheNumbers)
         d->yesButton()->click();
         message = TakeDialogMessage(d, &caption);
         stayedOpen = d->isVisible();
-        EXPECT_EQ(d->m_declination, 0.0f);
+        EXPECT_EQ(d->declination(), 0.0f);
 
         d->declinationEdit()->setText(QStringLiteral("east"));
         d->yesButton()->click();
@@ -78,7 +78,7 @@ TEST_F(DataDialogsTest, RigInformationRefusesBadDeclinationsAndCopiesTheNumbers)
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(message, QStringLiteral("Input number between -360 and 360"));
     EXPECT_EQ(caption, QStringLiteral("Error"));
-    EXPECT_EQ(dlg.m_declination, -12.5f);
+    EXPECT_EQ(dlg.declination(), -12.5f);
     EXPECT_EQ(doc.survey().rigNo, u"Rig 40");
     EXPECT_EQ(doc.survey().wellNo, u"W-3");
     EXPECT_TRUE(doc.isModified());
@@ -95,7 +95,7 @@ TEST_F(DataDialogsTest, RigInformationRefusesBadDeclinationsAndCopiesTheNumbers)
     trigger(ID_DRILLING_PARAM);
     ASSERT_TRUE(*seen);
     EXPECT_EQ(shown, QStringLiteral("-12.5"));
-    EXPECT_EQ(dlg.m_declination, 0.0f);
+    EXPECT_EQ(dlg.declination(), 0.0f);
 }
 
 TEST_F(DataDialogsTest, AutoDepthAssignsDepthsToTheStationsAndRebuildsTheList)

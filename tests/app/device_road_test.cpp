@@ -12,10 +12,10 @@
 
 #include "app_fixture.h"
 #include "command_ids.h"
-#include "orv/device/com_set_dlg.h"
-#include "orv/device/delay_set_dlg.h"
-#include "orv/device/infor_dlg.h"
 #include "orv/device/port_list.h"
+#include "orv/device_dialogs/com_set_dlg.h"
+#include "orv/device_dialogs/delay_set_dlg.h"
+#include "orv/device_dialogs/infor_dlg.h"
 #include "orv/survey/selection.h"
 #include "status_panes.h"
 
@@ -117,7 +117,7 @@ TEST_F(DeviceRoadTest, ProbeRepliesReachTheOperatorAndAFailedPortSwitchKeepsTheW
     EXPECT_TRUE(QTest::qWaitFor([&] { return lastMessage() == QStringLiteral("Equipment is connected"); }, 5000));
 
     // 0 and an empty field are refused in the dialog: the port is not touched.
-    for (const QString typed : {QStringLiteral("0"), QString()}) {
+    for (const QString& typed : {QStringLiteral("0"), QString()}) {
         seen = HandleNextModal<CComSetDlg>([&](CComSetDlg* d) {
             d->findChild<QLineEdit*>(QStringLiteral("portNumber"))->setText(typed);
             d->accept();

@@ -8,7 +8,7 @@
 #include "dialogs/well_input_dlg.h"
 #include "export_excel_commands.h"
 #include "orv/survey/survey_file.h"
-#include "workbook/workbook_test_support.h"
+#include "orv/test/workbook_test_support.h"
 
 namespace orv::app::test {
 namespace {
@@ -33,7 +33,7 @@ protected:
         const QString path = dir.filePath(QStringLiteral("well.DVM"));
         ASSERT_FALSE(orv::SaveSurveyFile(path.toStdString(), s).has_value());
         ASSERT_TRUE(frame->OpenSurveyFile(path));
-        frame->wellInputDlg().m_declination = 15.0f;
+        frame->wellInputDlg().setDeclination(15.0f);
         frame->exportExcel().setNameChooser([this] {
             ++chooserCalls;
             return chosenWorkbook;

@@ -159,7 +159,7 @@ TEST_F(ExportTxtTest, TheListAsItStandsWithTheRigDeclination)
                    orv::exports::kQtyDeclination})
         f.chosenIds[f.chosenCount++] = id;
     ASSERT_FALSE(orv::exports::SaveExportFormat(settings, f));
-    frame->wellInputDlg().m_declination = -3.5f;
+    frame->wellInputDlg().setDeclination(-3.5f);
 
     // Last record first; a box cleared without a rebuild, and a depth typed into a row.
     view().OnDispReverse();

@@ -31,15 +31,6 @@ TEST(ScanDouble, ReadsOnlyTheFirst400Characters)
     EXPECT_EQ(ScanDouble(text + "5"), 5.0);
 }
 
-TEST(ScanInt, TakesTheLeadingInteger)
-{
-    EXPECT_EQ(ScanInt(" 3"), 3);
-    EXPECT_EQ(ScanInt("-12x"), -12);
-    EXPECT_EQ(ScanInt("7.9"), 7);
-    EXPECT_EQ(ScanInt("x7"), std::nullopt);
-    EXPECT_EQ(ScanInt("99999999999"), std::nullopt);
-}
-
 TEST(FieldFormat, SixDigitsForFloatsFifteenForDoubles)
 {
     EXPECT_EQ(FormatFloatField(0.0f), "0");

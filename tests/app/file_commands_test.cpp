@@ -75,8 +75,8 @@ TEST_F(FileCommandsTest, OpenedFileFillsTheListWithItsCellTexts)
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("ORV Software"));
     EXPECT_EQ(doc.pathName(), QStringLiteral("well.DVM"));
     EXPECT_FALSE(doc.isModified());
-    EXPECT_EQ(frame->wellInputDlg().m_rig, QStringLiteral("R-7"));
-    EXPECT_EQ(frame->wellInputDlg().m_well, QStringLiteral("W12"));
+    EXPECT_EQ(frame->wellInputDlg().rig(), QStringLiteral("R-7"));
+    EXPECT_EQ(frame->wellInputDlg().well(), QStringLiteral("W12"));
     EXPECT_EQ(App().recentFiles().files().front(), QFileInfo(path).absoluteFilePath());
     EXPECT_TRUE(messages->isEmpty());
     // The status tells which survey is open, whatever it said before.

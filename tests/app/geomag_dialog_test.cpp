@@ -39,7 +39,7 @@ TEST_F(FrameTest, GeomagReferenceIsInTheDataMenuAndStartsAtToday)
 
 TEST_F(FrameTest, GeomagComputeShowsTheFieldAndUseFillsTheDeclination)
 {
-    frame->wellInputDlg().m_declination = 7.5f;
+    frame->wellInputDlg().setDeclination(7.5f);
     bool useOfferedAfterEdit = true, refusedLatitude = false, refusedNumber = false, refusedDate = false;
     QString shown;
     auto seen = HandleNextModal<CGeomagDlg>([&](CGeomagDlg* d) {
@@ -74,7 +74,7 @@ TEST_F(FrameTest, GeomagComputeShowsTheFieldAndUseFillsTheDeclination)
     EXPECT_FALSE(useOfferedAfterEdit);
     EXPECT_TRUE(shown.contains(QStringLiteral("Declination: 1.28° E\n"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Dip: 83.21°"))) << shown.toStdString();
-    EXPECT_NEAR(frame->wellInputDlg().m_declination, 1.2815, 1e-4);
+    EXPECT_NEAR(frame->wellInputDlg().declination(), 1.2815, 1e-4);
     const orv::well::WellParameters params = frame->findChild<WellCommands*>()->parameters();
     EXPECT_NEAR(params.declination, 1.2815, 1e-4);
     ASSERT_TRUE(params.qc.referenceField && params.qc.referenceDip);
@@ -101,7 +101,7 @@ TEST_F(FrameTest, GeomagComputeShowsTheFieldAndUseFillsTheDeclination)
     ASSERT_TRUE(*seen);
     EXPECT_EQ(place, QStringLiteral("-33.9 18.4 1500"));
     EXPECT_EQ(date, QDate(2027, 6, 30));
-    EXPECT_EQ(frame->wellInputDlg().m_declination, 7.5f);
+    EXPECT_EQ(frame->wellInputDlg().declination(), 7.5f);
     EXPECT_EQ(frame->findChild<WellCommands*>()->parameters(), kept);
 }
 

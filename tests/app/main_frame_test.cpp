@@ -10,10 +10,11 @@
 #include <QToolBar>
 
 #include "app_fixture.h"
+#include "command_line.h"
 #include "command_ids.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/data_modify_dlg.h"
-#include "orv/device/rtc_probe_dlg.h"
+#include "orv/device_dialogs/rtc_probe_dlg.h"
 #include "status_panes.h"
 #include "translation.h"
 
@@ -100,7 +101,9 @@ TEST_F(FrameTest, ToolBarButtonsInOrderWithPromptsAndTips)
     EXPECT_EQ(frame->toolBar()->iconSize(), QSize(32, 32));
     EXPECT_EQ(frame->toolBar()->windowTitle(), QStringLiteral("标准"));
     for (QAction* act : frame->toolBar()->actions())
-        if (!act->isSeparator()) EXPECT_FALSE(act->icon().isNull()) << act->data().toInt();
+        if (!act->isSeparator()) {
+            EXPECT_FALSE(act->icon().isNull()) << act->data().toInt();
+        }
 
     QAction* read = frame->action(ID_PROBE_READ);
     EXPECT_EQ(read->statusTip(), QStringLiteral("Read Probe History Data"));
@@ -131,14 +134,18 @@ TEST_F(FrameTest, ProgressBarStaysOverItsPaneOnResize)
         QApplication::processEvents();
         EXPECT_EQ(frame->width(), width);
         const int progressWidth = panes.progressPane()->width();
-        if (width >= 1100) EXPECT_EQ(progressWidth, StatusPanes::kProgressPaneWidth) << width;
+        if (width >= 1100) {
+            EXPECT_EQ(progressWidth, StatusPanes::kProgressPaneWidth) << width;
+        }
         EXPECT_GE(progressWidth, StatusPanes::kProgressPaneMinWidth) << width;
         EXPECT_EQ(panes.progressBar()->geometry(), panes.progressPane()->rect()) << width;
         EXPECT_TRUE(panes.progressBar()->isVisible());
         // Pane 0, left of the permanent panes, stays wide enough for a prompt.
         EXPECT_GE(panes.pane(1)->x(), StatusPanes::kPromptPaneMinWidth) << width;
         EXPECT_EQ(panes.statusText(), QStringLiteral("Reading stopped: 85 of 316 records were kept."));
-        if (width <= 640) EXPECT_TRUE(panes.pane(1)->text().endsWith(QChar(0x2026))) << width;
+        if (width <= 640) {
+            EXPECT_TRUE(panes.pane(1)->text().endsWith(QChar(0x2026))) << width;
+        }
     }
     frame->SetStatusText(QStringLiteral("Ready"));
     frame->SetProgress(42);
@@ -204,6 +211,7 @@ TEST(CommandLine, FileDemoAndPorts)
     EXPECT_EQ(line.language, QStringLiteral("en"));
     ASSERT_TRUE(ParseCommandLine({"orv", "--lang=zh"}, line, error));
     EXPECT_EQ(line.language, QStringLiteral("zh"));
+    EXPECT_EQ(line.action, CommandLine::Action::Run);
 
     const QStringList wrong[] = {{"orv", "--port"}, {"orv", "--colour"}, {"orv", "a.DVM", "b.DVM"},
                                  {"orv", "--lang"}, {"orv", "--lang", "de"}};
@@ -212,6 +220,25 @@ TEST(CommandLine, FileDemoAndPorts)
         EXPECT_FALSE(ParseCommandLine(args, ignored, error)) << args.join(u' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+TEST(CommandLine, HelpAndVersionAreAnswered)
+{
+    const std::pair<QStringList, CommandLine::Action> cases[] = {
+        {{"orv", "--help"}, CommandLine::Action::ShowHelp},
+        {{"orv", "-h", "--demo", "well.DVM"}, CommandLine::Action::ShowHelp},
+        {{"orv", "--version"}, CommandLine::Action::ShowVersion},
+    };
+    for (const auto& [args, action] : cases) {
+        CommandLine line;
+        QString error;
+        ASSERT_TRUE(ParseCommandLine(args, line, error)) << error.toStdString();
+        EXPECT_EQ(line.action, action) << args.join(u' ').toStdString();
+    }
+    const QString help = CommandLineHelp();
+    EXPECT_TRUE(help.startsWith(QLatin1String("Usage: orv [options] [FILE.DVM]\n"))) << help.toStdString();
+    for (const char* option : {"--demo", "--port <PATH>", "--lang <en|zh>", "--help", "--version", "[FILE.DVM]"})
+        EXPECT_TRUE(help.contains(QLatin1String(option))) << option << '\n' << help.toStdString();
 }
 
 // The Chinese texts in English once chosen, kept for later runs; without a choice every

@@ -15,7 +15,7 @@
 #include "app_fixture.h"
 #include "command_ids.h"
 #include "dialogs/print_set_dlg.h"
-#include "pdf_words.h"
+#include "orv/test/pdf_words.h"
 #include "print_commands.h"
 
 namespace orv::app::test {
@@ -60,6 +60,14 @@ protected:
         for (int i : selected) s.records[static_cast<std::size_t>(i)].selected = 1;
         doc.ReplaceSurvey(s);
         view().OnUpdate();
+    }
+
+    // A click in a row beside its check box, as the operator points at a record.
+    void clickRow(int row)
+    {
+        const QRect cell = view().visualRect(view().model()->index(row, orv::view::kColInc));
+        QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(view().lastClickedRow(), row);
     }
 
     // The first words of the table lines and the footer of each page of a PDF.
@@ -132,7 +140,7 @@ TEST_F(PrintCommandsTest, CancelInPrintingMethodEndsTheJobAndKeepsTheMethod)
     auto chosen = ChooseMethod(1);
     commands().exportPdfAction()->trigger();
     ASSERT_TRUE(*chosen);
-    EXPECT_EQ(commands().printSetDlg().m_printMethod, 1);
+    EXPECT_EQ(commands().printSetDlg().printMethod(), 1);
 
     QFile::remove(pdfPath);
     int openedWith = -1;
@@ -140,7 +148,7 @@ TEST_F(PrintCommandsTest, CancelInPrintingMethodEndsTheJobAndKeepsTheMethod)
     commands().exportPdfAction()->trigger();
     ASSERT_TRUE(*cancelled);
     EXPECT_EQ(openedWith, 1);  // opens with the last confirmed choice
-    EXPECT_EQ(commands().printSetDlg().m_printMethod, 1);
+    EXPECT_EQ(commands().printSetDlg().printMethod(), 1);
     EXPECT_EQ(pdfDialogs, 1);  // no file asked for, nothing written
     EXPECT_FALSE(QFileInfo::exists(pdfPath));
 }
@@ -149,7 +157,7 @@ TEST_F(PrintCommandsTest, CancelInPrintingMethodEndsTheJobAndKeepsTheMethod)
 TEST_F(PrintCommandsTest, SingleWithSeveralSelectedWarnsAndPrintsLabelsOnly)
 {
     loadStations(10, {2, 5});
-    view().m_lastClickedRow = 2;
+    clickRow(2);
     pdfPath = dir.filePath(QStringLiteral("single.pdf"));
     auto chosen = ChooseMethod(1);
     QString warning;
@@ -166,7 +174,7 @@ TEST_F(PrintCommandsTest, SingleWithSeveralSelectedWarnsAndPrintsLabelsOnly)
 
     // One selected record after a click: its values, no warning.
     loadStations(10, {5});
-    view().m_lastClickedRow = 0;
+    clickRow(0);
     const auto before = messages->count();
     auto again = ChooseMethod(1);
     commands().exportPdfAction()->trigger();

@@ -111,7 +111,9 @@ TEST_F(ReadFaultsTest, NothingReplacesTheSurveyWhileAReadRuns)
         trigger(id);
     }
     for (QAction* act : frame->findChildren<QAction*>())
-        if (act->statusTip() == chosenFile) EXPECT_FALSE(act->isEnabled());
+        if (act->statusTip() == chosenFile) {
+            EXPECT_FALSE(act->isEnabled());
+        }
     EXPECT_FALSE(frame->OpenSurveyFile(chosenFile));
     EXPECT_EQ(fileDialogs, 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -197,7 +199,8 @@ TEST_F(ReadFaultsTest, MessagesAreShownOneAtATime)
     for (int i = 0; i < 3 && queue.current(); ++i) {
         order << queue.current()->text();
         queue.current()->close();
-        QTest::qWaitFor([&] { return queue.current() && !order.contains(queue.current()->text()); }, 2000);
+        if (!QTest::qWaitFor([&] { return queue.current() && !order.contains(queue.current()->text()); }, 2000))
+            break;
     }
     ASSERT_EQ(order.size(), 3);
     EXPECT_EQ(order[1], QStringLiteral("COM 1 is Opened"));

@@ -196,7 +196,7 @@ TEST_F(UndoCommandsTest, ListFollowsUndoInPlaceAndRebuildsAfterDataCommands)
     EXPECT_EQ(view().rowCount(), 0);
     trigger(ID_DATA_UNDO);
     EXPECT_EQ(view().rowCount(), 2);
-    EXPECT_EQ(view().m_showAll, 0);
+    EXPECT_EQ(view().showsAll(), false);
 }
 
 // A depth still being typed goes in as an edit of its own before the command that

@@ -92,7 +92,7 @@ TEST_F(WellCommandsTest, ParametersBesideTheSurveyAreReadAndWrittenWithIt)
               R"("qc":{"referenceField":52326,"referenceDip":300}})");
     ASSERT_TRUE(frame->OpenSurveyFile(survey));
 
-    EXPECT_EQ(frame->wellInputDlg().m_declination, -20.0f);
+    EXPECT_EQ(frame->wellInputDlg().declination(), -20.0f);
     EXPECT_EQ(well->parameters().depthUnit, orv::well::DepthUnit::Feet);
     ASSERT_EQ(well->path().size(), 3u);
     EXPECT_DOUBLE_EQ(well->path()[0].azi, 20.0);
@@ -102,7 +102,7 @@ TEST_F(WellCommandsTest, ParametersBesideTheSurveyAreReadAndWrittenWithIt)
     EXPECT_TRUE(rowMark(2).contains(QStringLiteral("GT 1.0100"))) << rowMark(2).toStdString();
 
     // Saving under another name writes the parameters in use beside the new file.
-    frame->wellInputDlg().m_declination = 7.5f;
+    frame->wellInputDlg().setDeclination(7.5f);
     const QString copy = dir.filePath(QStringLiteral("copy.DVM"));
     ASSERT_TRUE(frame->SaveSurveyFile(copy));
     orv::well::WellParameters saved;
@@ -159,11 +159,11 @@ TEST_F(WellCommandsTest, ParameterDialogTakesOnlyValidValues)
 {
     CWellParamDlg& dlg = *well->paramDlg();
     dlg.show();
-    const orv::well::WellParameters before = dlg.m_params;
+    const orv::well::WellParameters before = dlg.params();
     dlg.field(CWellParamDlg::kDipTol)->setText(QStringLiteral("-1"));
     dlg.accept();
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.m_params, before);
+    EXPECT_EQ(dlg.params(), before);
     for (QMessageBox* box : dlg.findChildren<QMessageBox*>()) box->close();
 
     dlg.field(CWellParamDlg::kDipTol)->setText(QStringLiteral("0.5"));
@@ -173,11 +173,11 @@ TEST_F(WellCommandsTest, ParameterDialogTakesOnlyValidValues)
     dlg.unitBox()->setCurrentIndex(1);
     dlg.accept();
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.m_params.qc.dipTolerance, 0.5);
-    EXPECT_EQ(dlg.m_params.qc.referenceField, 48000);
-    EXPECT_FALSE(dlg.m_params.qc.referenceDip);
-    EXPECT_EQ(dlg.m_params.tieOn.tvd, 12.5);
-    EXPECT_EQ(dlg.m_params.depthUnit, orv::well::DepthUnit::Feet);
+    EXPECT_EQ(dlg.params().qc.dipTolerance, 0.5);
+    EXPECT_EQ(dlg.params().qc.referenceField, 48000);
+    EXPECT_FALSE(dlg.params().qc.referenceDip);
+    EXPECT_EQ(dlg.params().tieOn.tvd, 12.5);
+    EXPECT_EQ(dlg.params().depthUnit, orv::well::DepthUnit::Feet);
 }
 
 TEST_F(WellCommandsTest, ChangedParametersAreChangesToSave)

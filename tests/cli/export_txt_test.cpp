@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cli_runner.h"
 #include "orv/export/text_export.h"
 #include "orv/survey/survey_file.h"
+#include "orv/test/cli_runner.h"
 
 namespace orv {
 namespace {

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "orv/survey/survey_file.h"
-#include "workbook/workbook_test_support.h"
+#include "orv/test/workbook_test_support.h"
 
 namespace orv {
 namespace {

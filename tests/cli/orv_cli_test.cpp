@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli_runner.h"
 #include "orv/survey/calibration.h"
 #include "orv/survey/survey_file.h"
+#include "orv/test/cli_runner.h"
 #include "orv/view/survey_list.h"
 
 namespace fs = std::filesystem;

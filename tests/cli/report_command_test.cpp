@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli_runner.h"
 #include "orv/survey/survey_file.h"
-#include "pdf_words.h"
+#include "orv/test/cli_runner.h"
+#include "orv/test/pdf_words.h"
 
 namespace fs = std::filesystem;
 

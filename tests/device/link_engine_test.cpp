@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "link_fixtures.h"
 #include "orv/device/link_engine.h"
 #include "orv/survey/angles.h"
+#include "orv/test/link_fixtures.h"
 
 using namespace orv;
 using namespace orv::device;

@@ -7,8 +7,8 @@
 #include <array>
 #include <set>
 
-#include "link_fixtures.h"
 #include "orv/device/link_engine.h"
+#include "orv/test/link_fixtures.h"
 
 using namespace orv;
 using namespace orv::device;

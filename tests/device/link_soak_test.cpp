@@ -16,11 +16,11 @@
 #include <memory>
 #include <optional>
 
-#include "link_fixtures.h"
 #include "orv/device/link_engine.h"
 #include "orv/sim/scenario.h"
 #include "orv/sim/simulator.h"
-#include "soak_faults.h"
+#include "orv/test/link_fixtures.h"
+#include "orv/test/soak_faults.h"
 
 namespace orv::device {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "orv/print/report.h"
 #include "orv/print/report_output.h"
+#include "orv/test/pdf_words.h"
 #include "orv/view/survey_list.h"
-#include "pdf_words.h"
 
 namespace orv::print {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "orv/print/report_output.h"
 #include "orv/print/well_pages.h"
+#include "orv/test/pdf_words.h"
 #include "orv/well/well_tables.h"
-#include "pdf_words.h"
 
 namespace orv::print {
 namespace {

@@ -38,9 +38,12 @@ void ExpectStationsRecovered(const Scenario& sc, double tolerance)
         const HistoryRecord& r = sc.history[d.sample];
         // Strictly the nearest sample to the mark, so the computer's matching cannot pick another.
         const DeviceSeconds off = std::llabs(r.time - d.time);
-        if (d.sample > 0) EXPECT_LT(off, std::llabs(sc.history[d.sample - 1].time - d.time)) << "station " << i;
-        if (d.sample + 1 < sc.history.size())
+        if (d.sample > 0) {
+            EXPECT_LT(off, std::llabs(sc.history[d.sample - 1].time - d.time)) << "station " << i;
+        }
+        if (d.sample + 1 < sc.history.size()) {
             EXPECT_LT(off, std::llabs(sc.history[d.sample + 1].time - d.time)) << "station " << i;
+        }
         const SensorSample s = Compute(sc.calibration, r);
         EXPECT_NEAR(s.inc, d.inc, tolerance) << "station " << i;
         EXPECT_NEAR(s.gt, 1.0, 0.002) << "station " << i;

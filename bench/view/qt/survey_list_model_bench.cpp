@@ -64,8 +64,7 @@ void BM_ViewRefreshList(benchmark::State& state)
     orv::view::CORVView view(survey);
     view.resize(1200, 800);
     view.show();
-    view.m_showAll = state.range(0) != 0;
-    view.m_reverseOrder = state.range(1) != 0;
+    view.setDisplay(state.range(0) != 0, state.range(1) != 0);
     for (auto _ : state) {
         view.RefreshList();
         view.scrollToBottom();

@@ -21,8 +21,6 @@ class CDataModifyDlg : public QDialog
 public:
     explicit CDataModifyDlg(QWidget* parent = nullptr);
 
-    double m_incComp = 0, m_aziComp = 0, m_gtfComp = 0, m_mtfComp = 0, m_gtComp = 0, m_mtComp = 0, m_dipComp = 0;
-
     orv::Compensation compensation() const;
 
     // The fields in the order INC, AZI, GTF, MTF, GT, MT, DIP.
@@ -37,6 +35,7 @@ protected:
 private:
     std::array<double*, 7> members();
 
+    double m_incComp = 0, m_aziComp = 0, m_gtfComp = 0, m_mtfComp = 0, m_gtComp = 0, m_mtComp = 0, m_dipComp = 0;
     std::array<NumberField*, 7> m_fields{};
     QPushButton* m_yes;
 };

@@ -17,8 +17,9 @@ class CDepthCalcDlg : public QDialog
 public:
     explicit CDepthCalcDlg(QWidget* parent = nullptr);
 
-    float m_initialDepth = 0.0f;
-    float m_segmentLength = 0.0f;
+    // What "YES" took from the fields.
+    float initialDepth() const { return m_initialDepth; }
+    float segmentLength() const { return m_segmentLength; }
 
     NumberField* initialDepthEdit() const { return m_initialEdit; }
     NumberField* segmentLengthEdit() const { return m_segmentEdit; }
@@ -30,6 +31,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    float m_initialDepth = 0.0f;
+    float m_segmentLength = 0.0f;
     NumberField* m_initialEdit;
     NumberField* m_segmentEdit;
     QPushButton* m_yes;

@@ -13,6 +13,7 @@
 
 #include "orv/geomag/geomag_input.h"
 #include "orv/geomag/wmm2025.h"
+#include "orv/qt/utf8_text.h"
 
 namespace orv::app {
 namespace {
@@ -119,7 +120,7 @@ void CGeomagDlg::compute()
     const orv::GeodeticPoint place{values[0], values[1], values[2] / 1000.0};
     auto field = orv::Wmm2025().field(place, year);
     if (const orv::Error* error = std::get_if<orv::Error>(&field)) {
-        m_resultText->setText(QString::fromStdString(error->message()) + u'.');
+        m_resultText->setText(QStringFromUtf8(error->message()) + u'.');
         return;
     }
     m_result = std::get<orv::MagneticField>(field);

@@ -3,14 +3,15 @@
 #include "../message_box.h"
 #include "../translation.h"
 #include "orv/app/field_exchange.h"
+#include "orv/qt/utf8_text.h"
 
 namespace orv::app {
 
 NumberField::NumberField(orv::StoredType type, QWidget* parent) : QLineEdit(parent), m_type(type) {}
 
-void NumberField::showFloat(float value) { setText(QString::fromStdString(FormatFloatField(value))); }
+void NumberField::showFloat(float value) { setText(QStringFromUtf8(FormatFloatField(value))); }
 
-void NumberField::showDouble(double value) { setText(QString::fromStdString(FormatDoubleField(value))); }
+void NumberField::showDouble(double value) { setText(QStringFromUtf8(FormatDoubleField(value))); }
 
 std::optional<double> NumberField::take()
 {

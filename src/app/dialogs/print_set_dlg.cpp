@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "orv/device/dialog_units.h"
+#include "orv/device_dialogs/dialog_units.h"
 #include "yes_cancel.h"
 
 namespace orv::app {

@@ -16,7 +16,7 @@ public:
     explicit CPrintSetDlg(QWidget* parent = nullptr);
 
     // 0 = Multi, 1 = Single; changed only by "YES".
-    int m_printMethod = 0;
+    int printMethod() const { return m_printMethod; }
 
     QRadioButton* multiButton() const { return m_multi; }
     QRadioButton* singleButton() const { return m_single; }
@@ -27,6 +27,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    int m_printMethod = 0;
     QRadioButton* m_multi;
     QRadioButton* m_single;
 };

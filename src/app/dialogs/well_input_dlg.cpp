@@ -9,6 +9,7 @@
 
 #include "../message_box.h"
 #include "number_field.h"
+#include "orv/qt/utf8_text.h"
 #include "yes_cancel.h"
 #include "orv/app/field_exchange.h"
 
@@ -54,8 +55,8 @@ void CWellInputDlg::accept()
     m_rig = m_rigEdit->text();
     m_well = m_wellEdit->text();
     if (!DeclinationInRange(m_declination)) {
-        ShowMessage(this, QString::fromUtf8(kDeclinationRangeMessage.data(), qsizetype(kDeclinationRangeMessage.size())),
-                    QString::fromUtf8(kDeclinationRangeCaption.data(), qsizetype(kDeclinationRangeCaption.size())),
+        ShowMessage(this, QStringFromUtf8(kDeclinationRangeMessage),
+                    QStringFromUtf8(kDeclinationRangeCaption),
                     QMessageBox::NoIcon);
         m_declination = 0.0f;
         return;

@@ -19,9 +19,17 @@ class CWellInputDlg : public QDialog
 public:
     explicit CWellInputDlg(QWidget* parent = nullptr);
 
-    QString m_rig;
-    QString m_well;
-    float m_declination = 0.0f;
+    // The rig and well numbers and the magnetic declination: shown when the dialog opens,
+    // taken from its fields by "YES".
+    const QString& rig() const { return m_rig; }
+    const QString& well() const { return m_well; }
+    float declination() const { return m_declination; }
+    void setRigAndWell(const QString& rig, const QString& well)
+    {
+        m_rig = rig;
+        m_well = well;
+    }
+    void setDeclination(float degrees) { m_declination = degrees; }
 
     QLineEdit* rigEdit() const { return m_rigEdit; }
     QLineEdit* wellEdit() const { return m_wellEdit; }
@@ -35,6 +43,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QString m_rig;
+    QString m_well;
+    float m_declination = 0.0f;
     QLineEdit* m_rigEdit;
     QLineEdit* m_wellEdit;
     NumberField* m_declinationEdit;

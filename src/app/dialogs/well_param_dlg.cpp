@@ -9,6 +9,7 @@
 
 #include "../message_box.h"
 #include "number_field.h"
+#include "orv/qt/utf8_text.h"
 #include "yes_cancel.h"
 
 namespace orv::app {
@@ -34,7 +35,7 @@ CWellParamDlg::CWellParamDlg(QWidget* parent) : QDialog(parent), m_unit(new QCom
     auto* tie = new QGroupBox(QStringLiteral("Tie-On"));
     auto* tieForm = new QFormLayout(tie);
     const char* const tieLabels[] = {"MD", "INC (°)", "AZI (°)", "TVD", "N", "E"};
-    for (int i = kTieMd; i <= kTieEast; ++i) tieForm->addRow(QString::fromUtf8(tieLabels[i]), m_fields[i]);
+    for (int i = kTieMd; i <= kTieEast; ++i) tieForm->addRow(QStringFromUtf8(tieLabels[i]), m_fields[i]);
 
     auto* qc = new QGroupBox(QStringLiteral("Quality Checks"));
     auto* qcForm = new QFormLayout(qc);
@@ -97,7 +98,7 @@ void CWellParamDlg::accept()
     p.qc.dipTolerance = *values[kDipTol];
     p.qc.gravityTolerance = *values[kGravityTol];
     if (const auto error = orv::well::ValidateWellParameters(p)) {
-        ShowMessage(this, QString::fromStdString(error->message()), QStringLiteral("Error"), QMessageBox::Warning);
+        ShowMessage(this, QStringFromUtf8(error->message()), QStringLiteral("Error"), QMessageBox::Warning);
         return;
     }
     m_params = p;

@@ -27,7 +27,8 @@ public:
     explicit CWellParamDlg(QWidget* parent = nullptr);
 
     // Everything but the declination, which the Rig Information dialog keeps.
-    orv::well::WellParameters m_params;
+    const orv::well::WellParameters& params() const { return m_params; }
+    void setParams(const orv::well::WellParameters& params) { m_params = params; }
 
     enum Field {
         kTieMd, kTieInc, kTieAzi, kTieTvd, kTieNorth, kTieEast, kVsAzimuth,
@@ -43,6 +44,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    orv::well::WellParameters m_params;
     std::array<NumberField*, kFieldCount> m_fields{};
     // What each field showed with the value behind it: a field left as shown keeps that
     // value exactly (the text holds 15 digits, a value may need 17).

@@ -1,4 +1,4 @@
-#include "orv/device/buttonless_dialog.h"
+#include "orv/device_dialogs/buttonless_dialog.h"
 
 #include <QKeyEvent>
 

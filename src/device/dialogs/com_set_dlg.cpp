@@ -1,4 +1,4 @@
-#include "orv/device/com_set_dlg.h"
+#include "orv/device_dialogs/com_set_dlg.h"
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -10,9 +10,10 @@
 #include <algorithm>
 
 #include "orv/device/dialog_rules.h"
-#include "orv/device/dialog_units.h"
-#include "orv/device/field_warning.h"
 #include "orv/device/port_list.h"
+#include "orv/device_dialogs/dialog_units.h"
+#include "orv/device_dialogs/field_warning.h"
+#include "orv/qt/utf8_text.h"
 
 using namespace orv::device;
 
@@ -93,7 +94,7 @@ void CComSetDlg::accept()
     // 0 or a number beyond the list would close the working port for nothing.
     const IntFieldResult r = CheckIntField(m_numberEdit->text().toStdString(), IntRange{1, kLastPortNumber});
     if (!r.value) {
-        WarnAboutField(this, m_numberEdit, QString::fromStdString(r.message));
+        WarnAboutField(this, m_numberEdit, orv::QStringFromUtf8(r.message));
         return;
     }
     m_portNumber = *r.value;

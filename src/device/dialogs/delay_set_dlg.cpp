@@ -1,4 +1,4 @@
-#include "orv/device/delay_set_dlg.h"
+#include "orv/device_dialogs/delay_set_dlg.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -9,9 +9,10 @@
 #include <QVBoxLayout>
 
 #include "orv/device/dialog_rules.h"
-#include "orv/device/dialog_units.h"
-#include "orv/device/field_warning.h"
-#include "orv/device/int_spin_edit.h"
+#include "orv/device_dialogs/dialog_units.h"
+#include "orv/device_dialogs/field_warning.h"
+#include "orv/device_dialogs/int_spin_edit.h"
+#include "orv/qt/utf8_text.h"
 
 using namespace orv::device;
 
@@ -84,7 +85,7 @@ void CDelaySetDlg::accept()
         IntSpinEdit* edit = fields[i];
         const IntFieldResult r = CheckIntField(edit->text().toStdString(), edit->range());
         if (!r.value) {
-            WarnAboutField(this, edit, QString::fromStdString(r.message));
+            WarnAboutField(this, edit, orv::QStringFromUtf8(r.message));
             return;
         }
         values[i] = *r.value;

@@ -1,4 +1,4 @@
-#include "orv/device/dialog_units.h"
+#include "orv/device_dialogs/dialog_units.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "orv/device/field_warning.h"
+#include "orv/device_dialogs/field_warning.h"
 
 #include <QAbstractSpinBox>
 #include <QGuiApplication>

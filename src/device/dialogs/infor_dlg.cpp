@@ -1,4 +1,4 @@
-#include "orv/device/infor_dlg.h"
+#include "orv/device_dialogs/infor_dlg.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -6,7 +6,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include "orv/device/dialog_units.h"
+#include "orv/device_dialogs/dialog_units.h"
+#include "orv/qt/utf8_text.h"
 
 using namespace orv::device;
 
@@ -78,15 +79,15 @@ void CInforDlg::setInfo(const ProbeInfo& info)
 {
     const ProbeInfoTexts t = MakeProbeInfoTexts(info);
     const auto put = [](QLineEdit* e, const std::string& s) {
-        e->setText(QString::fromStdString(s));
+        e->setText(orv::QStringFromUtf8(s));
         e->setCursorPosition(0);
     };
     put(m_probeNo, t.probeNo);
     put(m_probeType, t.probeType);
     // The unit after the number, in the language in use.
     const auto withUnit = [](const std::string& s, const char* unit) {
-        QString text = QString::fromStdString(s);
-        const QString original = QString::fromUtf8(unit);
+        QString text = orv::QStringFromUtf8(s);
+        const QString original = orv::QStringFromUtf8(unit);
         if (text.endsWith(original)) text = text.chopped(original.size()) + QCoreApplication::translate("orv", unit);
         return text.toStdString();
     };

@@ -1,4 +1,4 @@
-#include "orv/device/int_spin_edit.h"
+#include "orv/device_dialogs/int_spin_edit.h"
 
 #include <QLineEdit>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "orv/device/real_dis_dlg.h"
+#include "orv/device_dialogs/real_dis_dlg.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -7,7 +7,8 @@
 #include <QShowEvent>
 
 #include "orv/device/dialog_rules.h"
-#include "orv/device/dialog_units.h"
+#include "orv/device_dialogs/dialog_units.h"
+#include "orv/qt/utf8_text.h"
 
 using namespace orv::device;
 
@@ -66,7 +67,7 @@ void CRealDisDlg::ShowSample(const orv::SensorSample& sample)
     m_sample = sample;
     const std::array<std::string, 8> texts = RealtimeTexts(sample);
     for (std::size_t i = 0; i < m_fields.size(); ++i)
-        m_fields[i]->setText(QString::fromStdString(texts[i]));
+        m_fields[i]->setText(orv::QStringFromUtf8(texts[i]));
 }
 
 void CRealDisDlg::showEvent(QShowEvent* event)

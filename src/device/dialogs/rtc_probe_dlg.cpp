@@ -1,4 +1,4 @@
-#include "orv/device/rtc_probe_dlg.h"
+#include "orv/device_dialogs/rtc_probe_dlg.h"
 
 #include <QGridLayout>
 #include <QHideEvent>
@@ -9,7 +9,8 @@
 #include <QPushButton>
 
 #include "orv/device/dialog_rules.h"
-#include "orv/device/dialog_units.h"
+#include "orv/device_dialogs/dialog_units.h"
+#include "orv/qt/utf8_text.h"
 
 using namespace orv::device;
 
@@ -104,12 +105,12 @@ orv::CivilTime CRtcProbeDlg::now() const
 
 void CRtcProbeDlg::showCurrentTime()
 {
-    m_currentTime->setText(QString::fromStdString(FormatClockTime(now())));
+    m_currentTime->setText(orv::QStringFromUtf8(FormatClockTime(now())));
 }
 
 void CRtcProbeDlg::ShowDeviceTime(const orv::CivilTime& time)
 {
-    m_deviceTime->setText(QString::fromStdString(FormatClockTime(time)));
+    m_deviceTime->setText(orv::QStringFromUtf8(FormatClockTime(time)));
 }
 
 void CRtcProbeDlg::showEvent(QShowEvent* event)

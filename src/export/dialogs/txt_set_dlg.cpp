@@ -9,19 +9,18 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "orv/device/dialog_units.h"
+#include "orv/device_dialogs/dialog_units.h"
+#include "orv/qt/utf8_text.h"
 
 using orv::device::DialogUnitsToPixels;
 namespace exports = orv::exports;
 
 namespace {
 
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 void FillList(QListWidget* list, const std::vector<std::string_view>& names)
 {
     list->clear();
-    for (const std::string_view name : names) list->addItem(FromUtf8(name));
+    for (const std::string_view name : names) list->addItem(orv::QStringFromUtf8(name));
 }
 
 }  // namespace
@@ -125,7 +124,7 @@ void CTxtSetDlg::OnInitDialog()
     (loaded.format.spaceSeparator != 0 ? m_spaceRadio : m_commaRadio)->setChecked(true);
     showColumns(nullptr);
     if (loaded.problem) {
-        const QString text = QString::fromStdString(loaded.problem->message());
+        const QString text = orv::QStringFromUtf8(loaded.problem->message());
         // Over the dialog once it stands.
         QTimer::singleShot(0, this, [this, text] { tell(text, QStringLiteral("Warning"), false); });
     }
@@ -193,7 +192,7 @@ void CTxtSetDlg::accept()
     const exports::ExportFormat chosen = format();
     // The export goes ahead with the choice even when it cannot be kept for next time.
     if (const auto error = exports::SaveExportFormat(m_settingsPath, chosen))
-        tell(QString::fromStdString(error->message()), QStringLiteral("Warning"), true);
+        tell(orv::QStringFromUtf8(error->message()), QStringLiteral("Warning"), true);
     QDialog::accept();
 }
 

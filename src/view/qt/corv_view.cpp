@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "orv/view/survey_document.h"
+#include "orv/qt/utf8_text.h"
 #include "orv/view/survey_list_model.h"
 #include "survey_list_delegate.h"
 
@@ -66,16 +67,15 @@ CORVView::CORVView(const Survey& survey, SurveyListModel* model, QWidget* parent
     const QFontMetrics metrics(m_model->listFont());
     for (int c = 1; c < kColumnCount; ++c) {
         const QString sample = c == kColStdTime ? QStringLiteral("0000-00-00 00:00:00")
-                                                : QString::fromUtf8(columns[c].title.data(),
-                                                                    static_cast<int>(columns[c].title.size()));
+                                                : QStringFromUtf8(columns[c].title);
         setColumnWidth(c, std::max(columns[c].width, metrics.horizontalAdvance(sample) + 12));
     }
 
     m_contextMenu = new QMenu(QCoreApplication::translate("orv", "编辑"), this);
     // The list is read-only to the clipboard: Copy only; Cut and Paste are shown disabled.
     for (const char* text : {"Cut(&T)\tCtrl+X", "Copy(&C)\tCtrl+C", "Paste(&P)\tCtrl+V"}) {
-        QAction* act = m_contextMenu->addAction(QString::fromUtf8(text));
-        if (QString::fromUtf8(text).startsWith(QLatin1String("Copy")))
+        QAction* act = m_contextMenu->addAction(QStringFromUtf8(text));
+        if (QStringFromUtf8(text).startsWith(QLatin1String("Copy")))
             connect(act, &QAction::triggered, this, &CORVView::OnEditCopy);
         else
             act->setEnabled(false);
@@ -175,7 +175,7 @@ QString CORVView::SelectedRowsText() const
         cells.clear();
         cells.append(RecordIndexOfRow(row) ? QString::number(isRowChecked(row) ? 1 : 0) : QString());
         for (int c = 1; c < kColumnCount; ++c)
-            cells.append(QString::fromStdString(cellText(row, c)));
+            cells.append(QStringFromUtf8(cellText(row, c)));
         lines.append(cells.join(u'\t'));
     }
     return lines.join(u'\n') + u'\n';

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "orv/qt/utf8_text.h"
 #include "orv/survey/number_scan.h"
 #include "orv/view/survey_document.h"
 
@@ -22,11 +23,6 @@ QFont ListFont()
     font.setStyleHint(QFont::SansSerif);
     font.setWeight(QFont::Medium);  // 500
     return font;
-}
-
-QString ToQString(const std::string& utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 }  // namespace
@@ -133,7 +129,7 @@ QVariant SurveyListModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         if (index.column() == kColCheck)
             return {};
-        return ToQString(cellText(index.row(), index.column()));
+        return QStringFromUtf8(cellText(index.row(), index.column()));
     case Qt::CheckStateRole:
         if (index.column() != kColCheck)
             return {};
@@ -162,7 +158,7 @@ QVariant SurveyListModel::headerData(int section, Qt::Orientation orientation, i
             return {};
         if (role == Qt::DisplayRole) {
             const std::string_view title = Columns()[section].title;
-            return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+            return QStringFromUtf8(title);
         }
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);

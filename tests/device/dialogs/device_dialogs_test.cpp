@@ -12,12 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "example_values.h"
-#include "orv/device/com_set_dlg.h"
-#include "orv/device/delay_set_dlg.h"
-#include "orv/device/infor_dlg.h"
-#include "orv/device/int_spin_edit.h"
-#include "orv/device/real_dis_dlg.h"
-#include "orv/device/rtc_probe_dlg.h"
+#include "orv/device_dialogs/com_set_dlg.h"
+#include "orv/device_dialogs/delay_set_dlg.h"
+#include "orv/device_dialogs/infor_dlg.h"
+#include "orv/device_dialogs/int_spin_edit.h"
+#include "orv/device_dialogs/real_dis_dlg.h"
+#include "orv/device_dialogs/rtc_probe_dlg.h"
 
 using orv::device::IntSpinEdit;
 
@@ -234,7 +234,9 @@ TEST(RealDisDlg, ShowsSamplesAndTellsWhenItCloses)
     EXPECT_LE(dlg.height(), screen.height());
     EXPECT_GE(dlg.font().pointSize(), 10);
     EXPECT_LE(dlg.font().pointSize(), 36);
-    if (screen.width() >= 1600 && screen.height() >= 1000) EXPECT_EQ(dlg.font().pointSize(), 36);
+    if (screen.width() >= 1600 && screen.height() >= 1000) {
+        EXPECT_EQ(dlg.font().pointSize(), 36);
+    }
     dlg.ShowSample(orv::device::examples::LiveSample());
     EXPECT_EQ(dlg.findChild<QLineEdit*>("INC")->text(), "3.14");
     EXPECT_EQ(dlg.findChild<QLineEdit*>("GT")->text(), "0.9999");

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "example_values.h"
-#include "link_fixtures.h"
 #include "orv/device/dialog_rules.h"
 #include "orv/device/frame_codec.h"
+#include "orv/test/link_fixtures.h"
 
 using namespace orv::device;
 

@@ -5,11 +5,11 @@
 #include <QTimer>
 
 #include "example_values.h"
-#include "orv/device/com_set_dlg.h"
-#include "orv/device/delay_set_dlg.h"
-#include "orv/device/infor_dlg.h"
-#include "orv/device/real_dis_dlg.h"
-#include "orv/device/rtc_probe_dlg.h"
+#include "orv/device_dialogs/com_set_dlg.h"
+#include "orv/device_dialogs/delay_set_dlg.h"
+#include "orv/device_dialogs/infor_dlg.h"
+#include "orv/device_dialogs/real_dis_dlg.h"
+#include "orv/device_dialogs/rtc_probe_dlg.h"
 
 int main(int argc, char** argv)
 {

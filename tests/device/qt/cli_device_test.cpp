@@ -2,7 +2,7 @@
 
 // The simulator's headers name a member "emit", which Qt defines as a macro: they come
 // before any Qt header.
-#include "sim_line.h"
+#include "orv/test/sim_line.h"
 
 #include <QProcess>
 #include <QFile>

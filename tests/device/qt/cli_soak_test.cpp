@@ -7,8 +7,8 @@
 
 // The simulator's headers name a member "emit", which Qt defines as a macro: they come
 // before any Qt header.
-#include "sim_line.h"
-#include "soak_faults.h"
+#include "orv/test/sim_line.h"
+#include "orv/test/soak_faults.h"
 
 #include <QFile>
 #include <QProcess>

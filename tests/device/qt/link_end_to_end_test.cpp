@@ -3,7 +3,7 @@
 
 // The simulator's headers name a member "emit", which Qt defines as a macro: they come
 // before any Qt header.
-#include "sim_line.h"
+#include "orv/test/sim_line.h"
 
 #include "event_wait.h"
 #include "orv/device/link_driver.h"
@@ -149,8 +149,9 @@ TEST(LinkEndToEndTest, ProbeAndSynchronizerReadMatchTheDesignedStations)
             ++near;
             EXPECT_EQ(r.selected, 1) << "station " << k;
             EXPECT_NEAR(r.inc, st.inc, 0.15) << "station " << k;
-            if (st.inc > 3.0)
+            if (st.inc > 3.0) {
                 EXPECT_LT(AngleGap(r.magAzi, st.azimuth), 0.3) << "station " << k << " azimuth " << r.magAzi;
+            }
         }
         EXPECT_EQ(near, 1) << "station " << k;
     }

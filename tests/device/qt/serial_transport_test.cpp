@@ -1,7 +1,7 @@
 #include "orv/device/serial_transport.h"
 
 #include "event_wait.h"
-#include "pty_pair.h"
+#include "orv/test/pty_pair.h"
 
 #include <QSignalSpy>
 

@@ -4,7 +4,7 @@
 
 #include "orv/workbook/xls_workbook.h"
 
-#include "workbook/workbook_test_support.h"
+#include "orv/test/workbook_test_support.h"
 
 namespace orv::workbook {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "export_test_support.h"
 #include "orv/export/quantities.h"
-#include "workbook/workbook_test_support.h"
+#include "orv/test/workbook_test_support.h"
 
 namespace orv::exports {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <sys/stat.h>
 
+#include "orv/test/workbook_test_support.h"
 #include "orv/workbook/workbook_file.h"
 #include "orv/workbook/xls_workbook.h"
 #include "orv/workbook/xlsx_workbook.h"
 #include "orv/workbook/zip_container.h"
-#include "workbook/workbook_test_support.h"
 
 namespace orv::workbook {
 namespace {
@@ -97,7 +97,9 @@ TEST(Workbook, MergeReplacesOnlyTheBlock)
             EXPECT_FALSE(sheet[kept].empty()) << format << " " << kept;
         }
         for (const auto& cell : sheet["cells"])
-            if (cell[0] == 2 && cell[1] == 1) EXPECT_EQ(cell[4], "0.000") << format;
+            if (cell[0] == 2 && cell[1] == 1) {
+                EXPECT_EQ(cell[4], "0.000") << format;
+            }
 
         // A second export over the first gives the same workbook content.
         ASSERT_FALSE(ExportWorkbookFile(path, "Sheet1", block)) << format;

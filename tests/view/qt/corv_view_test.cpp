@@ -12,15 +12,15 @@
 #include <gtest/gtest.h>
 
 #include "list_document.h"
-#include "list_fixture.h"
+#include "orv/test/survey_builders.h"
 #include "orv/view/survey_list_model.h"
 
 namespace orv::view {
 namespace {
 
 using test::ListDocument;
-using test::MakeSurvey;
-using test::SelectedFlags;
+using orv::test::MakeSurvey;
+using orv::test::SelectedFlags;
 
 class CORVViewTest : public ::testing::Test
 {
@@ -89,8 +89,8 @@ TEST_F(CORVViewTest, FourDisplayStatesMapRowsToRecordsWithTheirTexts)
             EXPECT_EQ(view.isRowChecked(r), selected);
         }
     }
-    EXPECT_EQ(view.m_showAll, 0);
-    EXPECT_EQ(view.m_reverseOrder, 0);
+    EXPECT_FALSE(view.showsAll());
+    EXPECT_FALSE(view.reverseOrder());
     EXPECT_EQ(view.font().families().value(0), QStringLiteral("Tahoma"));
     // At least the given width, and wide enough for a whole time stamp in the list's font.
     EXPECT_GE(view.columnWidth(kColNo), 60);
@@ -101,8 +101,8 @@ TEST_F(CORVViewTest, FourDisplayStatesMapRowsToRecordsWithTheirTexts)
     view.OnDispReverse();
     view.OnUpdate();
     EXPECT_EQ(shownRecords(view), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(view.m_showAll, 1);
-    EXPECT_EQ(view.m_reverseOrder, 0);
+    EXPECT_TRUE(view.showsAll());
+    EXPECT_FALSE(view.reverseOrder());
 }
 
 TEST_F(CORVViewTest, CheckBoxClickChangesTheRecordOfThatRow)
@@ -121,7 +121,7 @@ TEST_F(CORVViewTest, CheckBoxClickChangesTheRecordOfThatRow)
     EXPECT_EQ(SelectedFlags(survey), (std::vector<int>{0, 1, 1, 1, 0}));
     EXPECT_TRUE(view.isRowChecked(2));
     EXPECT_EQ(view.cellText(2, kColMd), "");  // until the next rebuild
-    EXPECT_EQ(view.m_lastClickedRow, 2);
+    EXPECT_EQ(view.lastClickedRow(), 2);
     EXPECT_EQ(edited.count(), 1);
 
     view.OnDispSel();  // rows: 3 2 1
@@ -137,7 +137,7 @@ TEST_F(CORVViewTest, CheckBoxClickChangesTheRecordOfThatRow)
     const QRect cell = view.visualRect(view.model()->index(0, kColInc));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(SelectedFlags(survey), (std::vector<int>{0, 1, 0, 1, 0}));
-    EXPECT_EQ(view.m_lastClickedRow, 0);
+    EXPECT_EQ(view.lastClickedRow(), 0);
 }
 
 TEST_F(CORVViewTest, SpaceBarTogglesTheBoxButNoRecord)
@@ -261,8 +261,8 @@ TEST_F(CORVViewTest, AutoSelectionShowsExactlyTheMatchedRecords)
         EXPECT_EQ(view.cellText(0, kColNo), "0");
         EXPECT_EQ(view.cellText(0, kColRelTime), "00:05:40");
         EXPECT_EQ(view.cellText(2, kColMd), "101.00");
-        EXPECT_EQ(view.m_showAll, 0);
-        EXPECT_EQ(view.m_reverseOrder, 1);
+        EXPECT_FALSE(view.showsAll());
+        EXPECT_TRUE(view.reverseOrder());
     }
     EXPECT_EQ(edited.count(), 1);  // the second run changed nothing
 
@@ -293,7 +293,7 @@ TEST_F(CORVViewTest, RowsArriveOneByOneDuringReads)
     EXPECT_EQ(view.cellText(2, kColRelTime), "00:05:20");
 
     view.DeleteAllRows();
-    view.m_showAll = 0;
+    view.setDisplay(false, false);
     for (std::size_t k = 0; k < 3; ++k)
         view.AddRecordRow(k);
     EXPECT_EQ(shownRecords(view), (std::vector<std::size_t>{1}));

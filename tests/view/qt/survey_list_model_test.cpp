@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "list_document.h"
-#include "list_fixture.h"
+#include "orv/test/survey_builders.h"
 
 namespace orv::view {
 namespace {
 
 using test::ListDocument;
-using test::MakeSurvey;
+using orv::test::MakeSurvey;
 
 TEST(SurveyListModel, StaysConsistentWhileRowsAreAppendedRebuiltAndRemoved)
 {

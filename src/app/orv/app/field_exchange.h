@@ -13,15 +13,11 @@ namespace orv::app {
 inline constexpr std::size_t kFieldTextLimit = 400;
 
 inline constexpr std::string_view kNeedNumberMessage = "请输入一个数字。";
-inline constexpr std::string_view kNeedIntegerMessage = "请输入一个整数。";
 
 // The leading decimal number of a field, or none when the text does not begin (after
 // blanks) with one. Accepts an optional sign, digits with an optional point, an
 // optional exponent, and "inf"/"nan" as a scan does.
 std::optional<double> ScanDouble(std::string_view text);
-
-// The leading decimal integer of a field ("%d"), or none. Values beyond int are none.
-std::optional<int> ScanInt(std::string_view text);
 
 // "%.6g" and "%.15g", independent of the process locale.
 std::string FormatFloatField(float value);

@@ -19,7 +19,7 @@
 namespace orv::sim {
 
 struct PtyOptions {
-    std::string linkPath;  // if not empty, a symbolic link to the slave path (removed again at the end)
+    std::string linkPath{};  // if not empty, a symbolic link to the slave path (removed again at the end)
     bool pace = false;     // write replies at about 9600 baud instead of at once
 };
 

@@ -33,10 +33,16 @@ public:
     ~CORVView() override;
 
     // Display settings: all records or only selected ones; stored or reverse order.
-    int m_showAll = 1;
-    int m_reverseOrder = 0;
+    bool showsAll() const { return m_showAll != 0; }
+    bool reverseOrder() const { return m_reverseOrder != 0; }
+    // Taken by the next rebuild of the list.
+    void setDisplay(bool showAll, bool reverseOrder)
+    {
+        m_showAll = showAll ? 1 : 0;
+        m_reverseOrder = reverseOrder ? 1 : 0;
+    }
     // Row under the last mouse click in the list, -1 before any.
-    int m_lastClickedRow = -1;
+    int lastClickedRow() const { return m_lastClickedRow; }
 
     // Rebuilds every row for the current display settings.
     void RefreshList();
@@ -103,6 +109,9 @@ private:
 
     const Survey& m_survey;
     SurveyDocument* m_document = nullptr;
+    int m_showAll = 1;
+    int m_reverseOrder = 0;
+    int m_lastClickedRow = -1;
     SurveyListModel* m_model = nullptr;
     SurveyListDelegate* m_delegate = nullptr;
     QMenu* m_contextMenu = nullptr;

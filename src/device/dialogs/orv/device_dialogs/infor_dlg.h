@@ -2,8 +2,8 @@
 // "Probe Information": what the probe last reported, read-only, with bars for the memory
 // in use and the battery charge. No buttons: Enter, Escape or the close box end it.
 
-#include "orv/device/buttonless_dialog.h"
 #include "orv/device/dialog_rules.h"
+#include "orv/device_dialogs/buttonless_dialog.h"
 
 class QLineEdit;
 class QProgressBar;

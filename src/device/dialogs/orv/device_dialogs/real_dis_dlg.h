@@ -8,7 +8,7 @@
 class QGridLayout;
 #include <array>
 
-#include "orv/device/buttonless_dialog.h"
+#include "orv/device_dialogs/buttonless_dialog.h"
 #include "orv/survey/calibration.h"
 
 class CRealDisDlg : public orv::device::ButtonlessDialog {

@@ -3,6 +3,7 @@
 // everything the link engine does. Used by the engine tests, its benchmark and its
 // fuzz target.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -51,9 +52,9 @@ inline std::vector<Bytes> ParamBlockReplies(const CalibrationSet& cal, std::uint
     cal.encode(std::span(image).first<CalibrationSet::kImageSize>());
     std::vector<Bytes> frames;
     for (std::uint16_t i = 0; i < 32; ++i) {
-        Bytes p(2);
+        Bytes p(2 + 32);
         StoreLE(p.data(), i);
-        p.insert(p.end(), image.begin() + i * 32, image.begin() + (i + 1) * 32);
+        std::copy_n(image.begin() + i * 32, 32, p.begin() + 2);
         frames.push_back(BuildReplyFrame(0x31, p));
     }
     return frames;
