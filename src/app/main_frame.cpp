@@ -105,7 +105,7 @@ QMessageBox::StandardButton AskLinkQuestion(QWidget* owner, orv::device::LinkNot
                                             QMessageBox::StandardButton defaultButton)
 {
     const auto message = orv::device::NoticeText(orv::device::Notice(question));
-    return AskMessage(owner, QString::fromStdString(message.text), QString::fromStdString(message.caption),
+    return AskMessage(owner, orv::QStringFromUtf8(message.text), orv::QStringFromUtf8(message.caption),
                       ToBoxIcon(message.icon), ToBoxButtons(message.buttons), defaultButton);
 }
 
@@ -376,13 +376,13 @@ void CMainFrame::connectLink()
         const auto message = orv::device::NoticeText(notice);
         // The message that ends a read part-way (the engine's, or the lost line's) also
         // says what the list kept, unless it says so itself.
-        QString shown = QString::fromStdString(message.text);
+        QString shown = orv::QStringFromUtf8(message.text);
         if (const auto ending = std::exchange(m_endingRead, std::nullopt)) {
             const bool saysWhatArrived = ending->end == orv::device::ReadEnd::RecordsMissing ||
                                          ending->end == orv::device::ReadEnd::StationsMissing;
             if (!saysWhatArrived) shown += u'\n' + keptByRead(*ending);
         }
-        post(shown, QString::fromStdString(message.caption), ToBoxIcon(message.icon), ToBoxButtons(message.buttons));
+        post(shown, orv::QStringFromUtf8(message.caption), ToBoxIcon(message.icon), ToBoxButtons(message.buttons));
     });
     connect(link, &LinkDriver::readEnded, this, &CMainFrame::onReadEnded);
     connect(link, &LinkDriver::recordsReset, this, [this] { m_readReplacedList = true; });

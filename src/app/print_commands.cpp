@@ -105,7 +105,7 @@ void PrintCommands::warnOfMissingFonts()
     if (missing.empty()) return;
     m_fontsWarned = true;
     QStringList names;
-    for (const auto& face : missing) names.append(QString::fromStdString(face));
+    for (const auto& face : missing) names.append(orv::QStringFromUtf8(face));
     tell(QStringLiteral("The report's fonts are not installed: %1 (Debian package fonts-liberation).\n"
                         "The pages are drawn with other fonts, so some texts may not fit their places.")
              .arg(names.join(QStringLiteral(", "))),
