@@ -68,8 +68,8 @@ void BM_ReceiveHistory(benchmark::State& state)
     }
     if (records != kFullMemory) state.SkipWithError("not every record arrived");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
-    state.counters["wire_pct"] =
-        benchmark::Counter(wireSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["wire_pct"] = benchmark::Counter(wireSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                                             benchmark::Counter::kInvert);
     state.counters["stream_bytes"] = static_cast<double>(stream.size());
 }
 BENCHMARK(BM_ReceiveHistory)->Unit(benchmark::kMillisecond);

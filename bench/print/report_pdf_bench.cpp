@@ -43,7 +43,7 @@ orv::Survey Stations(std::size_t n)
 void BM_MultiReportPdf(benchmark::State& state)
 {
     const orv::print::Report report(orv::print::ReportDataOfSurvey(Stations(static_cast<std::size_t>(state.range(0))),
-                                                                  {}, orv::print::PrintMethod::Multi, false));
+                                                                   {}, orv::print::PrintMethod::Multi, false));
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("report.pdf"));
     for (auto _ : state) {

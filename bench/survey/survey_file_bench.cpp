@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <random>
 #include <string>
-#include <new>
 
 #include "orv/survey/survey_file.h"
 
@@ -42,7 +42,10 @@ void Release(void* p)
     std::free(block);
 }
 
-void ResetPeak() { g_peak.store(g_inUse.load()); }
+void ResetPeak()
+{
+    g_peak.store(g_inUse.load());
+}
 
 constexpr std::size_t kRecords = 1'000'000;
 
@@ -66,7 +69,8 @@ orv::Survey LargeSurvey()
     return s;
 }
 
-class LargeFile : public benchmark::Fixture {
+class LargeFile : public benchmark::Fixture
+{
 public:
     void SetUp(const benchmark::State&) override
     {
@@ -140,11 +144,29 @@ BENCHMARK_REGISTER_F(LargeFile, ParseMillionRecordsInMemory)->Unit(benchmark::kM
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    Release(p);
+}
+void operator delete[](void* p) noexcept
+{
+    Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    Release(p);
+}
 
 BENCHMARK_MAIN();

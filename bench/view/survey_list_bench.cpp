@@ -71,7 +71,10 @@ void BM_RowMapPerRowIndexOfSelected(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_RowMapPerRowIndexOfSelected)->RangeMultiplier(4)->Range(1 << 10, 1 << 14)->Complexity(benchmark::oNSquared);
+BENCHMARK(BM_RowMapPerRowIndexOfSelected)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 14)
+    ->Complexity(benchmark::oNSquared);
 
 }  // namespace
 

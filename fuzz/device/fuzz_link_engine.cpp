@@ -18,7 +18,8 @@ using namespace orv::device::fixtures;
 namespace {
 
 // Checks what a host can rely on while the engine runs.
-class CheckingHost : public NullHost {
+class CheckingHost : public NullHost
+{
 public:
     explicit CheckingHost(const Survey& doc) : m_doc(doc) {}
     void setProgress(int percent) override
@@ -53,14 +54,14 @@ void PutIntoState(LinkEngine& engine, std::uint8_t state)
     const auto blocks = ParamBlockReplies(CalibrationSet::Defaults());
     const CivilTime t{2024, 3, 15, 10, 20, 30};
     switch (state % 9) {
-    case 0: break;                                   // idle
-    case 1: engine.probeReadProbe(); break;          // READ PROBE, waiting for the information
-    case 2:                                          // READ PROBE, in the parameter blocks
+    case 0: break;                           // idle
+    case 1: engine.probeReadProbe(); break;  // READ PROBE, waiting for the information
+    case 2:                                  // READ PROBE, in the parameter blocks
         engine.probeReadProbe();
         Feed(engine, InfoReply("TARN0012", 3, 5, 10, 37));
         for (int i = 0; i < 7; ++i) Feed(engine, blocks[static_cast<std::size_t>(i)]);
         break;
-    case 3:                                          // READ PROBE, in the history
+    case 3:  // READ PROBE, in the history
         engine.probeReadProbe();
         Feed(engine, InfoReply("DUVOV00042", 3, 5, 10, 37));
         for (const Bytes& b : blocks) Feed(engine, b);
@@ -68,23 +69,23 @@ void PutIntoState(LinkEngine& engine, std::uint8_t state)
         Feed(engine, HistoryCountReply(20));
         Feed(engine, HistoryRecordReply(0, RawReading{}, t, 37));
         break;
-    case 4: engine.probeInfo(); break;               // INFO
-    case 5:                                          // real-time polling
+    case 4: engine.probeInfo(); break;  // INFO
+    case 5:                             // real-time polling
         engine.probeRealDataStart();
         for (const Bytes& b : blocks) Feed(engine, b);
         Feed(engine, ToolFaceReply(30.0f));
         engine.onTimer(kTimerRealtime);
         break;
-    case 6:                                          // SETTING written, waiting for its reply
+    case 6:  // SETTING written, waiting for its reply
         engine.probeSettingBegin();
         engine.probeSettingWrite(5, 10);
         break;
-    case 7:                                          // Synchronizer read
+    case 7:  // Synchronizer read
         engine.syncRead();
         Feed(engine, SyncCountReply(10, 8));
         Feed(engine, SyncRecordReply(0, 0, t));
         break;
-    case 8:                                          // Synchronizer clear
+    case 8:  // Synchronizer clear
         engine.syncClear();
         engine.onTimer(kTimerClear);
         break;

@@ -28,7 +28,8 @@ orv::workbook::SheetBlock Block()
     using orv::workbook::Cell;
     orv::workbook::SheetBlock block;
     block.columns = 3;
-    block.cells = {Cell::Text("No."), Cell::Text("Rel Time"), Cell::Number(1.5), Cell::Number(2), Cell::Text("x"), Cell::Number(-3)};
+    block.cells = {Cell::Text("No."), Cell::Text("Rel Time"), Cell::Number(1.5),
+                   Cell::Number(2),   Cell::Text("x"),        Cell::Number(-3)};
     return block;
 }
 
@@ -41,10 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!orv::workbook::ReadCompoundFile(input, file)) {
         // What was read is written back and read again unchanged.
         orv::workbook::CompoundFile again;
-        Check(!orv::workbook::ReadCompoundFile(orv::workbook::WriteCompoundFile(file), again), "rewritten compound file refused");
+        Check(!orv::workbook::ReadCompoundFile(orv::workbook::WriteCompoundFile(file), again),
+              "rewritten compound file refused");
         Check(again.entries.size() == file.entries.size(), "entry count changed");
         for (std::size_t i = 0; i < file.entries.size(); ++i)
-            Check(again.entries[i].data == file.entries[i].data && again.entries[i].name == file.entries[i].name, "entry changed");
+            Check(again.entries[i].data == file.entries[i].data && again.entries[i].name == file.entries[i].name,
+                  "entry changed");
     }
     if (size == 0) return 0;
     std::vector<std::uint8_t> wrapped;

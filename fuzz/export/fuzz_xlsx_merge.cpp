@@ -4,9 +4,9 @@
 // first, so the XML of the parts is reached directly. A refused input must leave the
 // output untouched; an accepted one must give a workbook the merge reads again.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <span>
 #include <string_view>
@@ -51,13 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     orv::workbook::SheetBlock block;
     block.columns = 3;
-    block.cells = {Cell::Text("No."), Cell::Text(" a "), Cell::Number(1.5), Cell::Number(2), Cell::Text("x"), Cell::Number(-3)};
+    block.cells = {Cell::Text("No."), Cell::Text(" a "), Cell::Number(1.5),
+                   Cell::Number(2),   Cell::Text("x"),   Cell::Number(-3)};
     std::vector<std::uint8_t> packed;
     if (size < 2 || data[0] != 'P' || data[1] != 'K') {
         packed = PackParts(std::string_view(reinterpret_cast<const char*>(data), size));
         if (packed.empty()) return 0;
     }
-    const auto existing = packed.empty() ? std::span<const std::uint8_t>(data, size) : std::span<const std::uint8_t>(packed);
+    const auto existing =
+        packed.empty() ? std::span<const std::uint8_t>(data, size) : std::span<const std::uint8_t>(packed);
     std::vector<std::uint8_t> out{0x42};
     if (orv::workbook::WriteXlsxWorkbook(existing, "Sheet1", block, out)) {
         Check(out.size() == 1 && out[0] == 0x42, "refused merge changed its output");

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (out.size() - p < 10 || out[p + 5] != 0xC6) std::abort();
             const std::size_t total = out[p + 8] + 10u;
             if (out.size() - p < total) std::abort();
-            if (orv::device::FrameChecksum(std::span(out).subspan(p + 5, total - 6)) != out[p + total - 1]) std::abort();
+            if (orv::device::FrameChecksum(std::span(out).subspan(p + 5, total - 6)) != out[p + total - 1])
+                std::abort();
             p += total;
         }
     }

@@ -22,7 +22,8 @@ struct Options {
 
     explicit Options(QCommandLineParser& parser)
     {
-        parser.setApplicationDescription(QStringLiteral("Reads, shows, prints and exports the survey records of the probe."));
+        parser.setApplicationDescription(
+            QStringLiteral("Reads, shows, prints and exports the survey records of the probe."));
         parser.addOptions({demo, port, lang, help, version});
         parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A survey file to open."),
                                      QStringLiteral("[FILE.DVM]"));
@@ -48,8 +49,7 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, QString& e
         return true;
     }
     out.demo = parser.isSet(options.demo);
-    for (const QString& path : parser.values(options.port))
-        out.ports.push_back(path.toStdString());
+    for (const QString& path : parser.values(options.port)) out.ports.push_back(path.toStdString());
     if (parser.isSet(options.lang)) {
         out.language = parser.value(options.lang);
         if (!IsKnownLanguage(out.language)) {
@@ -62,8 +62,7 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, QString& e
         error = QStringLiteral("only one file can be opened");
         return false;
     }
-    if (!files.isEmpty())
-        out.file = files.front();
+    if (!files.isEmpty()) out.file = files.front();
     return true;
 }
 

@@ -15,10 +15,10 @@ struct CommandLine {
     enum class Action { Run, ShowHelp, ShowVersion };
 
     Action action = Action::Run;
-    QString file;                        // a survey file to open at start-up
-    std::vector<std::string> ports;      // --port PATH, in order
-    bool demo = false;                   // --demo: the simulated devices on the first port
-    QString language;                    // --lang en|zh, empty when not given
+    QString file;                    // a survey file to open at start-up
+    std::vector<std::string> ports;  // --port PATH, in order
+    bool demo = false;               // --demo: the simulated devices on the first port
+    QString language;                // --lang en|zh, empty when not given
 };
 
 // Reads the arguments (the program name first); unknown options are errors. False with

@@ -95,10 +95,9 @@ constexpr Shortcut kShortcuts[] = {
 };
 
 constexpr int kLargeToolBar[] = {
-    ID_FILE_OPEN, ID_FILE_SAVE, kSeparator,
-    ID_PROBE_TEST, ID_PROBE_REAL_DATA, ID_PROBE_RTC_CALIB, ID_PROBE_READ, ID_PROBE_SETTING, kSeparator,
-    ID_DISP_ALL, ID_DISP_SEL, ID_DRILLING_PARAM, ID_AUTO_DEPTH, kSeparator,
-    ID_FILE_PRINT, ID_APP_ABOUT, ID_CONTEXT_HELP,
+    ID_FILE_OPEN,  ID_FILE_SAVE,     kSeparator,    ID_PROBE_TEST, ID_PROBE_REAL_DATA, ID_PROBE_RTC_CALIB,
+    ID_PROBE_READ, ID_PROBE_SETTING, kSeparator,    ID_DISP_ALL,   ID_DISP_SEL,        ID_DRILLING_PARAM,
+    ID_AUTO_DEPTH, kSeparator,       ID_FILE_PRINT, ID_APP_ABOUT,  ID_CONTEXT_HELP,
 };
 
 constexpr int kSmallToolBar[] = {
@@ -117,11 +116,15 @@ QString PromptPart(int id, bool tip)
 
 }  // namespace
 
-std::span<const CommandText> CommandTexts() { return kTexts; }
+std::span<const CommandText> CommandTexts()
+{
+    return kTexts;
+}
 
 const CommandText* FindCommandText(int id)
 {
-    const auto it = std::find_if(std::begin(kTexts), std::end(kTexts), [id](const CommandText& t) { return t.id == id; });
+    const auto it =
+        std::find_if(std::begin(kTexts), std::end(kTexts), [id](const CommandText& t) { return t.id == id; });
     return it == std::end(kTexts) ? nullptr : &*it;
 }
 
@@ -136,10 +139,22 @@ QList<QKeySequence> ShortcutsOf(int id)
     return keys;
 }
 
-QString StatusPromptOf(int id) { return PromptPart(id, false); }
-QString ToolTipOf(int id) { return PromptPart(id, true); }
+QString StatusPromptOf(int id)
+{
+    return PromptPart(id, false);
+}
+QString ToolTipOf(int id)
+{
+    return PromptPart(id, true);
+}
 
-std::span<const int> LargeToolBarIds() { return kLargeToolBar; }
-std::span<const int> SmallToolBarIds() { return kSmallToolBar; }
+std::span<const int> LargeToolBarIds()
+{
+    return kLargeToolBar;
+}
+std::span<const int> SmallToolBarIds()
+{
+    return kSmallToolBar;
+}
 
 }  // namespace orv::app

@@ -34,16 +34,25 @@ CORVApp::CORVApp(int& argc, char** argv) : QApplication(PrepareApplication(argc)
     CleanState();
 }
 
-CORVApp::~CORVApp() { CleanState(); }
+CORVApp::~CORVApp()
+{
+    CleanState();
+}
 
 int CORVApp::applicationLook() const
 {
     return QSettings().value(kApplicationLook, kDefaultThemeId).toInt();
 }
 
-void CORVApp::setApplicationLook(int id) { QSettings().setValue(kApplicationLook, id); }
+void CORVApp::setApplicationLook(int id)
+{
+    QSettings().setValue(kApplicationLook, id);
+}
 
-QString CORVApp::keptLanguage() { return QSettings().value(kLanguage).toString(); }
+QString CORVApp::keptLanguage()
+{
+    return QSettings().value(kLanguage).toString();
+}
 
 bool CORVApp::useLanguage(const QString& chosen)
 {

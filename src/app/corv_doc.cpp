@@ -12,7 +12,10 @@
 namespace orv::app {
 namespace {
 
-std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+std::filesystem::path ToPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
 
 }  // namespace
 
@@ -137,7 +140,10 @@ void CORVDoc::SetRecordSelected(std::size_t record, bool selected)
 }
 
 // The depth typed into the list is the edit being finished: nothing else is open.
-void CORVDoc::SetRecordDepth(std::size_t record, float md) { push(commands::DepthCommand(*this, record, md)); }
+void CORVDoc::SetRecordDepth(std::size_t record, float md)
+{
+    push(commands::DepthCommand(*this, record, md));
+}
 
 bool CORVDoc::SelectAll()
 {
@@ -223,7 +229,10 @@ void CORVDoc::DeviceRecordAppended(qsizetype index)
     emit recordAppended(index);
 }
 
-void CORVDoc::DeviceSyncRecordsReset() { emit syncRecordsReset(); }
+void CORVDoc::DeviceSyncRecordsReset()
+{
+    emit syncRecordsReset();
+}
 
 void CORVDoc::DeviceSyncRecordAppended(qsizetype index)
 {
@@ -231,7 +240,10 @@ void CORVDoc::DeviceSyncRecordAppended(qsizetype index)
     emit syncRecordAppended(index);
 }
 
-void CORVDoc::DeviceSyncRecordRemovedLast() { emit syncRecordRemovedLast(); }
+void CORVDoc::DeviceSyncRecordRemovedLast()
+{
+    emit syncRecordRemovedLast();
+}
 
 void CORVDoc::DeviceRecordsRewritten()
 {
@@ -241,6 +253,9 @@ void CORVDoc::DeviceRecordsRewritten()
     emit recordsRewritten();
 }
 
-void CORVDoc::DeviceFieldsChanged() { emit surveyFieldsChanged(); }
+void CORVDoc::DeviceFieldsChanged()
+{
+    emit surveyFieldsChanged();
+}
 
 }  // namespace orv::app

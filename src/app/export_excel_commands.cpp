@@ -43,8 +43,7 @@ QString ChooseWorkbookName(QWidget* parent)
 
 ExportExcelCommand::ExportExcelCommand(CMainFrame& frame)
     : QObject(&frame), m_frame(frame), m_chooseName([this] { return ChooseWorkbookName(&m_frame); })
-{
-}
+{}
 
 void ExportExcelCommand::tell(const QString& text, const QString& caption, int icon)
 {

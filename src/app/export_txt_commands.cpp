@@ -34,7 +34,10 @@ QString DefaultFileChooser(QWidget* parent)
     return dialog.selectedFiles().front();
 }
 
-QString ToQString(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
+QString ToQString(const std::filesystem::path& path)
+{
+    return QString::fromStdU16String(path.u16string());
+}
 
 }  // namespace
 

@@ -21,10 +21,19 @@ std::optional<double> ScanDouble(std::string_view text)
     return ScanLeadingNumber(text.substr(0, kFieldTextLimit));
 }
 
-std::string FormatFloatField(float value) { return FormatG(value, 6); }
+std::string FormatFloatField(float value)
+{
+    return FormatG(value, 6);
+}
 
-std::string FormatDoubleField(double value) { return FormatG(value, 15); }
+std::string FormatDoubleField(double value)
+{
+    return FormatG(value, 15);
+}
 
-bool DeclinationInRange(float degrees) { return degrees >= -360.0f && degrees <= 360.0f; }
+bool DeclinationInRange(float degrees)
+{
+    return degrees >= -360.0f && degrees <= 360.0f;
+}
 
 }  // namespace orv::app

@@ -35,7 +35,8 @@ void GeomagCommands::OnGeomagReference()
     WellCommands* well = m_frame.findChild<WellCommands*>();
     if (well) {
         const orv::well::WellParameters params = well->parameters();
-        if (params.location) m_dialog->setPlace(params.location->latitude, params.location->longitude, params.location->height);
+        if (params.location)
+            m_dialog->setPlace(params.location->latitude, params.location->longitude, params.location->height);
         if (params.date) m_dialog->setDate(QDate(params.date->year, params.date->month, params.date->day));
     }
     if (m_dialog->exec() != QDialog::Accepted || !m_dialog->result()) return;

@@ -32,12 +32,10 @@ int main(int argc, char** argv)
     // and its window system start; the application then reads them again in its own
     // decoding (on Windows the wide command line).
     QStringList early;
-    for (int i = 0; i < argc; ++i)
-        early << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) early << QString::fromLocal8Bit(argv[i]);
     orv::app::CommandLine options;
     QString error;
-    if (!orv::app::ParseCommandLine(early, options, error))
-        return UsageError(error);
+    if (!orv::app::ParseCommandLine(early, options, error)) return UsageError(error);
     if (options.action == orv::app::CommandLine::Action::ShowHelp) {
         std::fputs(qPrintable(orv::app::CommandLineHelp()), stdout);
         return 0;
@@ -49,8 +47,7 @@ int main(int argc, char** argv)
 
     orv::app::CORVApp app(argc, argv);
     options = {};
-    if (!orv::app::ParseCommandLine(QCoreApplication::arguments(), options, error))
-        return UsageError(error);
+    if (!orv::app::ParseCommandLine(QCoreApplication::arguments(), options, error)) return UsageError(error);
 
     if (!app.useLanguage(options.language))
         std::fprintf(stderr, "orv: the English texts cannot be loaded; the texts stay as they are\n");

@@ -31,22 +31,22 @@
 #include "corv_app.h"
 #include "corv_doc.h"
 #include "customize_dlg.h"
-#include "export_txt_commands.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/data_modify_dlg.h"
 #include "dialogs/depth_calc_dlg.h"
 #include "dialogs/well_input_dlg.h"
 #include "export_excel_commands.h"
+#include "export_txt_commands.h"
 #include "geomag_commands.h"
 #include "message_box.h"
+#include "message_queue.h"
 #include "orv/qt/utf8_text.h"
 #include "print_commands.h"
-#include "message_queue.h"
 #include "recent_files.h"
 #include "status_panes.h"
 #include "themes.h"
-#include "translation.h"
 #include "tool_icons.h"
+#include "translation.h"
 #include "undo_commands.h"
 #include "well_commands.h"
 
@@ -70,10 +70,10 @@ const QString kEditTooLarge =
 
 // The commands that would change the survey or talk to the devices while a read fills it.
 constexpr int kCommandsHeldDuringRead[] = {
-    ID_FILE_NEW,      ID_FILE_OPEN,       ID_FILE_SAVE,     ID_FILE_SAVE_AS,   ID_COM_PORT,     ID_PROBE_TEST,
-    ID_PROBE_INFO,    ID_PROBE_RTC_CALIB, ID_PROBE_REAL_DATA, ID_PROBE_READ,   ID_PROBE_SETTING, ID_SYNC_TEST,
-    ID_SYNC_RTC_CALIB, ID_SYNC_READ,      ID_SYNC_CLEAR,    ID_DRILLING_PARAM, ID_AUTO_DEPTH,   ID_DATA_MODIFY,
-    ID_SEL_ALL,       ID_SEL_NONE,        ID_REVERSE_SEL,   ID_DISP_AUTO_SEL,
+    ID_FILE_NEW,       ID_FILE_OPEN,       ID_FILE_SAVE,       ID_FILE_SAVE_AS,   ID_COM_PORT,      ID_PROBE_TEST,
+    ID_PROBE_INFO,     ID_PROBE_RTC_CALIB, ID_PROBE_REAL_DATA, ID_PROBE_READ,     ID_PROBE_SETTING, ID_SYNC_TEST,
+    ID_SYNC_RTC_CALIB, ID_SYNC_READ,       ID_SYNC_CLEAR,      ID_DRILLING_PARAM, ID_AUTO_DEPTH,    ID_DATA_MODIFY,
+    ID_SEL_ALL,        ID_SEL_NONE,        ID_REVERSE_SEL,     ID_DISP_AUTO_SEL,
 };
 
 QMessageBox::Icon ToBoxIcon(orv::device::MessageIcon icon)
@@ -141,7 +141,10 @@ QString DefaultFileChooser(QWidget* parent, CMainFrame::FileDialogKind kind, con
 // Marks the recent-file entries, which are no commands of their own.
 constexpr int kRecentFileEntry = -1;
 
-bool SurveyHoldsData(const orv::Survey& s) { return !s.records.empty() || !s.syncRecords.empty(); }
+bool SurveyHoldsData(const orv::Survey& s)
+{
+    return !s.records.empty() || !s.syncRecords.empty();
+}
 
 }  // namespace
 
@@ -184,7 +187,8 @@ CMainFrame::CMainFrame(CORVDoc& doc, RecentFileList& recentFiles, Options option
     m_view->OnInitialUpdate();
     // The file's name and size first; what else is opened with the survey adds to it.
     connect(&m_doc, &CORVDoc::documentOpened, this, [this](const QString& path) {
-        SetStatusText(QStringLiteral("%1: %2 records").arg(QFileInfo(path).fileName()).arg(m_doc.survey().records.size()));
+        SetStatusText(
+            QStringLiteral("%1: %2 records").arg(QFileInfo(path).fileName()).arg(m_doc.survey().records.size()));
         SetProgress(0);
     });
     new WellCommands(*this);  // owned by the frame
@@ -264,9 +268,9 @@ void CMainFrame::createActions()
     for (int id : {ID_DATA_UNDO, ID_DATA_REDO}) addCommand(id, nullptr);  // wired by UndoCommands
     using orv::view::CORVView;
     const std::pair<int, void (CORVView::*)()> listCommands[] = {
-        {ID_SEL_ALL, &CORVView::OnSelAll},         {ID_SEL_NONE, &CORVView::OnSelNone},
-        {ID_REVERSE_SEL, &CORVView::OnReverseSel}, {ID_DISP_ALL, &CORVView::OnDispAll},
-        {ID_DISP_SEL, &CORVView::OnDispSel},       {ID_DISP_AUTO_SEL, &CORVView::OnDispAutoSel},
+        {ID_SEL_ALL, &CORVView::OnSelAll},           {ID_SEL_NONE, &CORVView::OnSelNone},
+        {ID_REVERSE_SEL, &CORVView::OnReverseSel},   {ID_DISP_ALL, &CORVView::OnDispAll},
+        {ID_DISP_SEL, &CORVView::OnDispSel},         {ID_DISP_AUTO_SEL, &CORVView::OnDispAutoSel},
         {ID_DISP_REVERSE, &CORVView::OnDispReverse},
     };
     for (const auto& [id, slot] : listCommands) connect(addCommand(id, nullptr), &QAction::triggered, m_view, slot);
@@ -306,8 +310,10 @@ void CMainFrame::createMenus()
     };
     auto addItems = [&](QMenu* menu, std::initializer_list<int> ids) {
         for (int id : ids) {
-            if (id == kSeparator) menu->addSeparator();
-            else menu->addAction(action(id));
+            if (id == kSeparator)
+                menu->addSeparator();
+            else
+                menu->addAction(action(id));
         }
         // Room for the Chinese items, whose fallback glyphs are wider than measured.
         menu->setMinimumWidth(menu->sizeHint().width() + menuFont.pixelSize() * 2);
@@ -326,11 +332,11 @@ void CMainFrame::createMenus()
     addItems(addMenu(nullptr, QStringLiteral("COM")), {ID_COM_PORT});
     addItems(addMenu(nullptr, QStringLiteral("PROBE")),
              {ID_PROBE_TEST, ID_PROBE_INFO, ID_PROBE_RTC_CALIB, ID_PROBE_REAL_DATA, ID_PROBE_READ, ID_PROBE_SETTING});
-    addItems(addMenu(nullptr, QStringLiteral("SYNCHRONIZER")), {ID_SYNC_TEST, ID_SYNC_RTC_CALIB, ID_SYNC_READ, ID_SYNC_CLEAR});
+    addItems(addMenu(nullptr, QStringLiteral("SYNCHRONIZER")),
+             {ID_SYNC_TEST, ID_SYNC_RTC_CALIB, ID_SYNC_READ, ID_SYNC_CLEAR});
     m_dataMenu = addMenu(nullptr, QStringLiteral("DATA"));
-    addItems(m_dataMenu,
-             {ID_DRILLING_PARAM, ID_AUTO_DEPTH, ID_SEL_ALL, ID_SEL_NONE, ID_REVERSE_SEL, ID_DISP_ALL, ID_DISP_SEL,
-              ID_DISP_AUTO_SEL, ID_DISP_REVERSE});
+    addItems(m_dataMenu, {ID_DRILLING_PARAM, ID_AUTO_DEPTH, ID_SEL_ALL, ID_SEL_NONE, ID_REVERSE_SEL, ID_DISP_ALL,
+                          ID_DISP_SEL, ID_DISP_AUTO_SEL, ID_DISP_REVERSE});
 
     QMenu* viewMenu = addMenu(nullptr, QStringLiteral("VIEW(&V)"));
     QMenu* toolBarsMenu = addMenu(viewMenu, Tr(FindCommandText(ID_VIEW_TOOLBAR)->menuText));
@@ -361,8 +367,10 @@ void CMainFrame::createToolBar()
     m_toolBar->setIconSize(large ? QSize(32, 32) : QSize(16, 15));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (int id : large ? LargeToolBarIds() : SmallToolBarIds()) {
-        if (id == kSeparator) m_toolBar->addSeparator();
-        else m_toolBar->addAction(action(id));
+        if (id == kSeparator)
+            m_toolBar->addSeparator();
+        else
+            m_toolBar->addAction(action(id));
     }
 }
 
@@ -472,9 +480,15 @@ QString CMainFrame::keptByRead(const orv::device::ReadOutcome& outcome) const
         .arg(announced);
 }
 
-void CMainFrame::SetStatusText(const QString& text) { m_panes->SetStatusText(text); }
+void CMainFrame::SetStatusText(const QString& text)
+{
+    m_panes->SetStatusText(text);
+}
 
-void CMainFrame::SetProgress(int percent) { m_panes->SetProgress(percent); }
+void CMainFrame::SetProgress(int percent)
+{
+    m_panes->SetProgress(percent);
+}
 
 // ---- files ----
 
@@ -502,16 +516,19 @@ void CMainFrame::updateRecentFileMenu()
 bool CMainFrame::SaveModified(bool closing)
 {
     if (!m_doc.isModified() || !SurveyHoldsData(m_doc.survey())) return true;
-    const auto answer = AskMessage(this, closing ? kSaveModifiedOnCloseQuestion : kSaveModifiedQuestion, kCaption,
-                                   QMessageBox::Question,
-                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const auto answer =
+        AskMessage(this, closing ? kSaveModifiedOnCloseQuestion : kSaveModifiedQuestion, kCaption,
+                   QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Cancel) return false;
     if (answer == QMessageBox::No) return true;
     const QString path = m_chooseFile(FileDialogKind::Save);
     return !path.isEmpty() && SaveSurveyFile(path);
 }
 
-QString CMainFrame::proposedSaveName() const { return m_doc.fullPath(); }
+QString CMainFrame::proposedSaveName() const
+{
+    return m_doc.fullPath();
+}
 
 bool CMainFrame::OpenSurveyFile(const QString& path)
 {
@@ -591,7 +608,10 @@ void CMainFrame::OnFileSave()
     if (!path.isEmpty()) SaveSurveyFile(path);
 }
 
-void CMainFrame::OnFilePrintSetup() { m_print->OnFilePrintSetup(); }
+void CMainFrame::OnFilePrintSetup()
+{
+    m_print->OnFilePrintSetup();
+}
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
@@ -619,9 +639,15 @@ void CMainFrame::OnComPort()
     m_link->switchPort(m_comDlg->portNumber());
 }
 
-void CMainFrame::OnProbeTest() { m_link->engine().probeTest(); }
+void CMainFrame::OnProbeTest()
+{
+    m_link->engine().probeTest();
+}
 
-void CMainFrame::OnProbeInfo() { m_link->engine().probeInfo(); }
+void CMainFrame::OnProbeInfo()
+{
+    m_link->engine().probeInfo();
+}
 
 void CMainFrame::OnProbeRealData()
 {
@@ -648,9 +674,15 @@ void CMainFrame::OnProbeSetting()
     m_link->engine().probeSettingWrite(m_delayDlg->delay(), m_delayDlg->interval());
 }
 
-void CMainFrame::OnRtcCalib() { m_rtcDlg->exec(); }
+void CMainFrame::OnRtcCalib()
+{
+    m_rtcDlg->exec();
+}
 
-void CMainFrame::OnSyncTest() { m_link->engine().syncTest(); }
+void CMainFrame::OnSyncTest()
+{
+    m_link->engine().syncTest();
+}
 
 void CMainFrame::OnSyncRead()
 {
@@ -688,8 +720,7 @@ void CMainFrame::OnDataModify()
 
 void CMainFrame::tellIfSpoiled(std::optional<std::size_t> spoiledRecord)
 {
-    if (spoiledRecord)
-        tell(kEditTooLarge.arg(*spoiledRecord + 1), QStringLiteral("Warning"), QMessageBox::Warning);
+    if (spoiledRecord) tell(kEditTooLarge.arg(*spoiledRecord + 1), QStringLiteral("Warning"), QMessageBox::Warning);
 }
 
 // ---- view and help ----
@@ -754,11 +785,20 @@ void CMainFrame::OnHelp()
          QStringLiteral("HELP"), QMessageBox::Information);
 }
 
-void CMainFrame::OnContextHelp() { QWhatsThis::enterWhatsThisMode(); }
+void CMainFrame::OnContextHelp()
+{
+    QWhatsThis::enterWhatsThisMode();
+}
 
-void CMainFrame::OnNextPane() { focusNextChild(); }
+void CMainFrame::OnNextPane()
+{
+    focusNextChild();
+}
 
-void CMainFrame::OnPrevPane() { focusPreviousChild(); }
+void CMainFrame::OnPrevPane()
+{
+    focusPreviousChild();
+}
 
 void CMainFrame::OnEditCommand(int id)
 {

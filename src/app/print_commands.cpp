@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -59,7 +59,9 @@ PrintCommands::PrintCommands(CMainFrame& frame) : m_frame(frame), m_printSetDlg(
     m_choosePdfPath = [this] {
         return QFileDialog::getSaveFileName(&m_frame, kExportCaption, QString(), QStringLiteral("PDF (*.pdf)"));
     };
-    m_runPrintDialog = [this](QPrinter& printer, int pageCount) { return RunPrintDialog(printer, pageCount, &m_frame); };
+    m_runPrintDialog = [this](QPrinter& printer, int pageCount) {
+        return RunPrintDialog(printer, pageCount, &m_frame);
+    };
 
     connect(frame.action(ID_FILE_PRINT), &QAction::triggered, this, &PrintCommands::OnFilePrint);
     connect(frame.action(ID_FILE_PRINT_PREVIEW), &QAction::triggered, this, &PrintCommands::OnFilePrintPreview);
@@ -121,16 +123,16 @@ std::optional<print::Report> PrintCommands::OnPreparePrinting()
     orv::view::CORVView& view = *m_frame.view();
     view.CommitCellEdit();
     const auto method = m_printSetDlg->printMethod() == 1 ? print::PrintMethod::Single : print::PrintMethod::Multi;
-    print::ReportData data = print::ReportDataOfSurvey(
-        m_frame.document().survey(), {view.showsAll(), view.reverseOrder()}, method, false);
+    print::ReportData data =
+        print::ReportDataOfSurvey(m_frame.document().survey(), {view.showsAll(), view.reverseOrder()}, method, false);
     // The rows as the list shows them now: their check boxes and "Rel Time" texts.
     data.lastClickedRow = view.lastClickedRow();
     const int rows = view.rowCount();
     data.rows.clear();
     data.rows.reserve(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row)
-        data.rows.push_back({view.RecordIndexOfRow(row), view.isRowChecked(row),
-                             view.cellText(row, orv::view::kColRelTime)});
+        data.rows.push_back(
+            {view.RecordIndexOfRow(row), view.isRowChecked(row), view.cellText(row, orv::view::kColRelTime)});
     print::Report report(std::move(data));
     for (const ExtraPages& source : m_extraPages)
         if (auto pages = source(report)) report.append(std::move(pages));
@@ -189,9 +191,15 @@ void PrintCommands::print(bool withDialog)
         m_frame.SetStatusText(QStringLiteral("Printing cancelled"));
 }
 
-void PrintCommands::OnFilePrint() { print(true); }
+void PrintCommands::OnFilePrint()
+{
+    print(true);
+}
 
-void PrintCommands::OnFilePrintDirect() { print(false); }
+void PrintCommands::OnFilePrintDirect()
+{
+    print(false);
+}
 
 void PrintCommands::OnFilePrintPreview()
 {
@@ -234,15 +242,16 @@ void PrintCommands::OnExportPdf()
     });
     switch (result.status) {
     case print::JobResult::Status::Finished:
-        tell(QStringLiteral("Successfully Exported\n%1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+        tell(QStringLiteral("Successfully Exported\n%1")
+                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
              kExportCaption, QMessageBox::Information);
         break;
     case print::JobResult::Status::Cancelled:
         m_frame.SetStatusText(QStringLiteral("PDF export cancelled; no file was written"));
         break;
     case print::JobResult::Status::Failed:
-        tell(QStringLiteral("The report was not exported.\n%1").arg(QStringFromUtf8(result.message)),
-             kExportCaption, QMessageBox::Warning);
+        tell(QStringLiteral("The report was not exported.\n%1").arg(QStringFromUtf8(result.message)), kExportCaption,
+             QMessageBox::Warning);
         break;
     }
 }

@@ -8,7 +8,10 @@ namespace {
 
 const QString kGroup = QStringLiteral("Recent File List");
 
-QString KeyOf(int i) { return QStringLiteral("File%1").arg(i + 1); }
+QString KeyOf(int i)
+{
+    return QStringLiteral("File%1").arg(i + 1);
+}
 
 }  // namespace
 

@@ -84,13 +84,25 @@ void StatusPanes::SetStatusText(const QString& text)
     m_statusPane->repaint();
 }
 
-QString StatusPanes::statusText() const { return m_statusText; }
+QString StatusPanes::statusText() const
+{
+    return m_statusText;
+}
 
-void StatusPanes::SetProgress(int percent) { m_progressBar->setValue(percent); }
+void StatusPanes::SetProgress(int percent)
+{
+    m_progressBar->setValue(percent);
+}
 
-int StatusPanes::progress() const { return m_progressBar->value(); }
+int StatusPanes::progress() const
+{
+    return m_progressBar->value();
+}
 
-QWidget* StatusPanes::progressPane() const { return m_progressPane; }
+QWidget* StatusPanes::progressPane() const
+{
+    return m_progressPane;
+}
 
 QLabel* StatusPanes::pane(int index) const
 {
@@ -131,6 +143,9 @@ void StatusPanes::fitPanes()
     m_progressPane->setPreferredWidth(std::clamp(room - statusWidth, kProgressPaneMinWidth, kProgressPaneWidth));
 }
 
-void StatusPanes::placeProgressBar() { m_progressBar->setGeometry(m_progressPane->rect()); }
+void StatusPanes::placeProgressBar()
+{
+    m_progressBar->setGeometry(m_progressPane->rect());
+}
 
 }  // namespace orv::app

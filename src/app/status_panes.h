@@ -18,9 +18,9 @@ class StatusPanes : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kProgressPaneWidth = 400;     // when there is room
+    static constexpr int kProgressPaneWidth = 400;  // when there is room
     static constexpr int kProgressPaneMinWidth = 80;
-    static constexpr int kPromptPaneMinWidth = 200;    // pane 0 keeps at least this much
+    static constexpr int kPromptPaneMinWidth = 200;  // pane 0 keeps at least this much
     static constexpr int kStatusPaneMinWidth = 180;
 
     explicit StatusPanes(QStatusBar* bar);

@@ -7,7 +7,8 @@
 
 namespace orv::app {
 
-class SurveyListRows final : public orv::exports::ListRows {
+class SurveyListRows final : public orv::exports::ListRows
+{
 public:
     explicit SurveyListRows(const orv::view::CORVView& view) : m_view(view) {}
 

@@ -58,7 +58,10 @@ QPalette MakePalette(const Theme& t)
 
 }  // namespace
 
-std::span<const Theme> Themes() { return kThemes; }
+std::span<const Theme> Themes()
+{
+    return kThemes;
+}
 
 const Theme* FindTheme(int id)
 {

@@ -101,7 +101,8 @@ void DrawClock(QPainter& p)
     p.drawEllipse(QRectF(4, 4, 24, 24));
     for (int h = 0; h < 12; ++h) {
         const double a = h * M_PI / 6;
-        p.drawLine(QPointF(16 + 10 * std::sin(a), 16 - 10 * std::cos(a)), QPointF(16 + 12 * std::sin(a), 16 - 12 * std::cos(a)));
+        p.drawLine(QPointF(16 + 10 * std::sin(a), 16 - 10 * std::cos(a)),
+                   QPointF(16 + 12 * std::sin(a), 16 - 12 * std::cos(a)));
     }
     p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(16, 16), QPointF(16, 8));
@@ -285,7 +286,10 @@ QIcon ApplicationIcon()
 {
     QIcon icon;
     for (int side : {16, 32, 64})
-        icon.addPixmap(Render(QSize(side, side), [](QPainter& p) { DrawApplication(p); return true; }));
+        icon.addPixmap(Render(QSize(side, side), [](QPainter& p) {
+            DrawApplication(p);
+            return true;
+        }));
     return icon;
 }
 

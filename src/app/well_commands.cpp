@@ -18,10 +18,10 @@
 #include "orv/qt/utf8_text.h"
 #include "orv/survey/file_io.h"
 #include "orv/view/corv_view.h"
-#include "print_commands.h"
-#include "status_panes.h"
 #include "orv/view/survey_list_model.h"
 #include "orv/well/well_tables.h"
+#include "print_commands.h"
+#include "status_panes.h"
 #include "well_path_wnd.h"
 
 namespace orv::app {
@@ -29,7 +29,10 @@ namespace {
 
 enum FailedCheck : std::uint8_t { kGravity = 1, kField = 2, kDip = 4 };
 
-std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+std::filesystem::path ToPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
 
 QMenu* DataMenu(CMainFrame& frame)
 {
@@ -191,7 +194,10 @@ QString WellCommands::MarkOf(std::size_t recordIndex) const
     return QStringLiteral("QC failed:\n") + lines.join(u'\n');
 }
 
-bool WellCommands::reportPagesWanted() const { return m_reportAction->isChecked(); }
+bool WellCommands::reportPagesWanted() const
+{
+    return m_reportAction->isChecked();
+}
 
 std::shared_ptr<const orv::print::PageProducer> WellCommands::ReportPages()
 {
@@ -272,7 +278,8 @@ void WellCommands::onDocumentOpened(const QString& surveyPath)
                         ? QStringLiteral("%1; well parameters set to defaults").arg(QStringFromUtf8(error->message()))
                         : QStringLiteral("no well parameters beside the survey, defaults used"));
     } else {
-        addToStatus(QStringLiteral("well parameters read from %1").arg(QString::fromStdU16String(file.filename().u16string())));
+        addToStatus(
+            QStringLiteral("well parameters read from %1").arg(QString::fromStdU16String(file.filename().u16string())));
     }
     setParameters(params);
     Recompute();

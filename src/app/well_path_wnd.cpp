@@ -52,14 +52,11 @@ public:
             if (index.column() == kColumns - 1) return QcText(std::size_t(index.row()));
             const double values[] = {p.md, p.inc, p.azi, p.tvd, p.north, p.east, p.vs, p.dls};
             return QStringFromUtf8(index.column() == 2 ? orv::well::DirectionText(values[2], 2)
-                                                              : orv::well::FixedText(values[index.column()], 2));
+                                                       : orv::well::FixedText(values[index.column()], 2));
         }
-        case Qt::TextAlignmentRole:
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        case Qt::BackgroundRole:
-            return failed ? QVariant(QColor(255, 190, 190)) : QVariant();
-        default:
-            return {};
+        case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
+        case Qt::BackgroundRole: return failed ? QVariant(QColor(255, 190, 190)) : QVariant();
+        default: return {};
         }
     }
 

@@ -15,7 +15,10 @@ const std::string& ArgCursor::valueOf(std::string_view option)
     return next();
 }
 
-bool IsOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-' && !(arg[1] == '.' || (arg[1] >= '0' && arg[1] <= '9')); }
+bool IsOption(std::string_view arg)
+{
+    return arg.size() > 1 && arg[0] == '-' && !(arg[1] == '.' || (arg[1] >= '0' && arg[1] <= '9'));
+}
 
 double ScanNumber(std::string_view text, std::string_view what)
 {

@@ -10,7 +10,8 @@
 namespace orv::cli {
 
 // Walks a command's arguments in order. Running out of values is a usage error.
-class ArgCursor {
+class ArgCursor
+{
 public:
     explicit ArgCursor(const std::vector<std::string>& args) : m_args(args) {}
     bool done() const { return m_pos == m_args.size(); }

@@ -18,23 +18,25 @@ struct Command {
 };
 
 // Bad usage: reported with the usage text and exit status 2.
-class UsageError : public std::runtime_error {
+class UsageError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 // A failure while running: reported on one line, exit status 1.
-class CommandError : public std::runtime_error {
+class CommandError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 // The command groups; main.cpp lists them in its table.
-std::span<const Command> FileCommands();     // info, list, edit
-std::span<const Command> ComputeCommands();  // compute
-std::span<const Command> WellCommands();     // path, qc
-std::span<const Command> GeomagCommands();   // geomag
-std::span<const Command> TextExportCommands();  // export-txt
+std::span<const Command> FileCommands();         // info, list, edit
+std::span<const Command> ComputeCommands();      // compute
+std::span<const Command> WellCommands();         // path, qc
+std::span<const Command> GeomagCommands();       // geomag
+std::span<const Command> TextExportCommands();   // export-txt
 std::span<const Command> ExcelExportCommands();  // export-xls
 
 }  // namespace orv::cli

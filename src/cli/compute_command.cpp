@@ -88,15 +88,19 @@ int RunCompute(const std::vector<std::string>& args)
 }
 
 constexpr Command kComputeCommands[] = {
-    {"compute", "compute --temp T GX GY GZ MX MY MZ [--calibration FILE] [--tf-offset DEG]\n"
-                "    the survey quantities of one raw reading (temperature and six sensor counts),\n"
-                "    with the default calibration or a 912-byte calibration image; --tf-offset\n"
-                "    subtracts the probe's tool-face offset from GTF and MTF",
+    {"compute",
+     "compute --temp T GX GY GZ MX MY MZ [--calibration FILE] [--tf-offset DEG]\n"
+     "    the survey quantities of one raw reading (temperature and six sensor counts),\n"
+     "    with the default calibration or a 912-byte calibration image; --tf-offset\n"
+     "    subtracts the probe's tool-face offset from GTF and MTF",
      &RunCompute},
 };
 
 }  // namespace
 
-std::span<const Command> ComputeCommands() { return kComputeCommands; }
+std::span<const Command> ComputeCommands()
+{
+    return kComputeCommands;
+}
 
 }  // namespace orv::cli

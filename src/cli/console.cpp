@@ -44,8 +44,14 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv)
     return args;
 }
 
-bool StdinIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
-bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+bool StdinIsTerminal()
+{
+    return _isatty(_fileno(stdin)) != 0;
+}
+bool StderrIsTerminal()
+{
+    return _isatty(_fileno(stderr)) != 0;
+}
 
 #else
 
@@ -54,8 +60,14 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv)
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-bool StdinIsTerminal() { return isatty(STDIN_FILENO) != 0; }
-bool StderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+bool StdinIsTerminal()
+{
+    return isatty(STDIN_FILENO) != 0;
+}
+bool StderrIsTerminal()
+{
+    return isatty(STDERR_FILENO) != 0;
+}
 
 #endif
 

@@ -60,8 +60,7 @@ struct DeviceArgs {
 int ParseInteger(const std::string& text, std::string_view option, device::IntRange range)
 {
     const auto result = device::CheckIntField(text, range);
-    if (!result.value)
-        throw UsageError(std::string(option) + ": " + result.message);
+    if (!result.value) throw UsageError(std::string(option) + ": " + result.message);
     return *result.value;
 }
 
@@ -108,8 +107,7 @@ DeviceArgs ParseDeviceArgs(const std::vector<std::string>& args)
 // terminal, or by --yes; refused when nobody can answer.
 void Confirm(LinkNotice questionKind, bool yes)
 {
-    if (yes)
-        return;
+    if (yes) return;
     const std::string question = TextOf(Notice(questionKind));
     if (!StdinIsTerminal())
         throw CommandError(std::string(question) + " Refused: standard input is not a terminal (use --yes)");
@@ -117,8 +115,7 @@ void Confirm(LinkNotice questionKind, bool yes)
     std::fflush(stderr);
     std::string answer;
     std::getline(std::cin, answer);
-    if (answer != "y" && answer != "Y" && answer != "yes" && answer != "Yes")
-        throw CommandError("cancelled");
+    if (answer != "y" && answer != "Y" && answer != "yes" && answer != "Yes") throw CommandError("cancelled");
 }
 
 CivilTime LocalNow()
@@ -146,16 +143,14 @@ public:
     // Leaves the bar's line before other text goes to stderr.
     void end()
     {
-        if (m_enabled && m_drawn)
-            std::fputc('\n', stderr);
+        if (m_enabled && m_drawn) std::fputc('\n', stderr);
         m_drawn = false;
     }
 
 private:
     void draw()
     {
-        if (!m_enabled)
-            return;
+        if (!m_enabled) return;
         constexpr int kWidth = 30;
         const int filled = m_percent * kWidth / 100;
         std::string bar(static_cast<std::size_t>(filled), '#');
@@ -190,8 +185,7 @@ public:
 
     explicit ReadDeadline(std::optional<double> fixedSeconds)
         : m_fixed(fixedSeconds), m_start(std::chrono::steady_clock::now())
-    {
-    }
+    {}
 
     // A further read of the same command: what the last one announced stays counted.
     void beginRead()
@@ -240,8 +234,7 @@ struct ReadResult {
 class DeviceSession
 {
 public:
-    explicit DeviceSession(const std::vector<std::string>& ports)
-        : m_progress(StderrIsTerminal())
+    explicit DeviceSession(const std::vector<std::string>& ports) : m_progress(StderrIsTerminal())
     {
         ensureApplication();
         m_driver = std::make_unique<LinkDriver>(m_survey);
@@ -292,8 +285,7 @@ public:
         } else {
             // A port named on the command line is meant: never fall back to another one.
             for (const std::string& path : ports)
-                if (m_driver->openPortNumber() == 0)
-                    m_driver->openPort(m_driver->portList().numberOf(path));
+                if (m_driver->openPortNumber() == 0) m_driver->openPort(m_driver->portList().numberOf(path));
         }
         if (m_driver->openPortNumber() == 0)
             throw CommandError(ports.empty() ? noPort
@@ -317,13 +309,11 @@ public:
         const bool inTime = runUntil([&] { return done() || !m_failed.empty() || m_lost; },
                                      [&] { return guard.remainingMs(engine()); });
         m_progress.end();
-        if (done())
-            return;
-        if (m_lost)
-            throw CommandError(std::string(what) + " failed: the connection was lost");
+        if (done()) return;
+        if (m_lost) throw CommandError(std::string(what) + " failed: the connection was lost");
         if (!inTime)
-            throw CommandError(std::string(what) + " failed: no answer within " +
-                               FormatSeconds(guard.limitSeconds()) + " s");
+            throw CommandError(std::string(what) + " failed: no answer within " + FormatSeconds(guard.limitSeconds()) +
+                               " s");
         throw CommandError(std::string(what) + " failed: " + m_failed);
     }
 
@@ -346,8 +336,7 @@ public:
         deadline.beginRead();
         runUntil([&] { return m_outcome.has_value() || m_lost; }, [&] { return deadline.remainingMs(engine()); });
         m_progress.end();
-        if (m_outcome)
-            deadline.noteAnnounced(m_outcome->announced);
+        if (m_outcome) deadline.noteAnnounced(m_outcome->announced);
         ReadResult result;
         result.outcome = m_outcome;
         result.lost = m_lost && !m_outcome;
@@ -362,8 +351,7 @@ private:
     // The event loop needs an application object; the file commands run without one.
     void ensureApplication()
     {
-        if (!QCoreApplication::instance())
-            m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
+        if (!QCoreApplication::instance()) m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
     }
 
     // Runs the event loop until `over` holds, looking again after every signal of the
@@ -389,34 +377,27 @@ private:
         QObject::connect(&guard, &QTimer::timeout, &loop, arm);
         arm();
         m_loop = &loop;
-        while (!over() && !expired)
-            loop.exec();
+        while (!over() && !expired) loop.exec();
         m_loop = nullptr;
         return !expired;
     }
 
     void wake()
     {
-        if (m_loop)
-            m_loop->quit();
+        if (m_loop) m_loop->quit();
     }
 
     void onNotice(const Notice& notice)
     {
         m_noticesSeen.push_back(notice.kind);
-        if (m_outcome && m_outcome->notice == notice)
-            return;  // the line that ends the command says it
+        if (m_outcome && m_outcome->notice == notice) return;  // the line that ends the command says it
         switch (notice.kind) {
         case LinkNotice::TimedOut:
-        case LinkNotice::NoPort:
-            m_failed = TextOf(notice);
-            break;
+        case LinkNotice::NoPort: m_failed = TextOf(notice); break;
         case LinkNotice::Connected:
-        case LinkNotice::Cleared:
-            break;  // what the command waits for: it prints the result itself
+        case LinkNotice::Cleared: break;  // what the command waits for: it prints the result itself
         default:
-            if (!m_quiet)
-                m_log(TextOf(notice));
+            if (!m_quiet) m_log(TextOf(notice));
             break;
         }
     }
@@ -457,8 +438,7 @@ std::string Only(const DeviceArgs& a, std::size_t index)
 
 void ExpectWords(const DeviceArgs& a, std::size_t count, std::string_view usage)
 {
-    if (a.words.size() != count)
-        throw UsageError(std::string("usage: orv-cli ") + std::string(usage));
+    if (a.words.size() != count) throw UsageError(std::string("usage: orv-cli ") + std::string(usage));
 }
 
 // ---- the chains ----------------------------------------------------------------------
@@ -495,24 +475,24 @@ std::string ReadFailure(const ReadResult& r, const std::string& what, const std:
 {
     using device::ReadEnd;
     if (!r.outcome) {
-        std::string text = r.lost ? what + " is incomplete: the connection was lost"
-                                  : what + " did not finish within " + FormatSeconds(r.deadlineSeconds) +
-                                        " s (--deadline)";
+        std::string text =
+            r.lost ? what + " is incomplete: the connection was lost"
+                   : what + " did not finish within " + FormatSeconds(r.deadlineSeconds) + " s (--deadline)";
         if (r.announced != 0)
-            text += "; " + std::to_string(r.received) + " of " + std::to_string(r.announced) + " " + items + " received";
+            text +=
+                "; " + std::to_string(r.received) + " of " + std::to_string(r.announced) + " " + items + " received";
         return text;
     }
     const device::ReadOutcome& o = *r.outcome;
     const std::string timeout = TextOf(Notice(LinkNotice::TimedOut));
-    const std::string counted = std::to_string(o.received) + " of " + std::to_string(o.announced) + " " + items +
-                                " received";
+    const std::string counted =
+        std::to_string(o.received) + " of " + std::to_string(o.announced) + " " + items + " received";
     switch (o.end) {
     case ReadEnd::Complete:
-    case ReadEnd::NoData:
-        break;
+    case ReadEnd::NoData: break;
     case ReadEnd::CalibrationIncomplete:
-        return what + " failed after " + std::to_string(o.repeats + 1) + " requests of the calibration: " +
-               o.message + " No records were computed.";
+        return what + " failed after " + std::to_string(o.repeats + 1) + " requests of the calibration: " + o.message +
+               " No records were computed.";
     case ReadEnd::RecordsMissing:
         return what + " is incomplete: " + counted + "; record " + std::to_string(o.firstMissing) +
                " (counted from 0) and any other missing were lost on the line";
@@ -520,8 +500,7 @@ std::string ReadFailure(const ReadResult& r, const std::string& what, const std:
         return what + " is incomplete: " + counted + " after " + std::to_string(o.repeats + 1) + " reads; station " +
                std::to_string(o.firstMissing) + " (counted from 0) never arrived, so nothing was matched";
     case ReadEnd::TimedOut:
-        if (o.countReceived)
-            return what + " is incomplete: " + counted + ", then no reply for 2 s (" + timeout + ")";
+        if (o.countReceived) return what + " is incomplete: " + counted + ", then no reply for 2 s (" + timeout + ")";
         return what + " failed: " + timeout + " while waiting for " + o.waitingFor;
     case ReadEnd::LineLost:
         return what + " is incomplete: the connection was lost while waiting for " + o.waitingFor +
@@ -534,8 +513,7 @@ std::string ReadFailure(const ReadResult& r, const std::string& what, const std:
 // survey received.
 void SaveChecked(DeviceSession& s, const std::string& path)
 {
-    if (auto error = SaveSurveyFile(PathFromUtf8(path), s.survey()))
-        throw CommandError(path + ": " + error->message());
+    if (auto error = SaveSurveyFile(PathFromUtf8(path), s.survey())) throw CommandError(path + ": " + error->message());
     Survey back;
     if (auto error = LoadSurveyFile(PathFromUtf8(path), back))
         throw CommandError(path + ": written, but reading it back failed: " + error->message());
@@ -551,8 +529,7 @@ std::string PartialTarget(DeviceSession& s, const std::string& output)
 {
     std::error_code ec;
     const std::filesystem::path path = PathFromUtf8(output);
-    if (!std::filesystem::exists(path, ec) && !ec)
-        return output;
+    if (!std::filesystem::exists(path, ec) && !ec) return output;
     const std::filesystem::path folder = path.parent_path();
     const std::string stem = PathText(path.stem());
     const std::string extension = PathText(path.extension());
@@ -570,8 +547,7 @@ std::string PartialTarget(DeviceSession& s, const std::string& output)
 // A probe read that did not end complete keeps its records, each from an intact frame.
 void SavePartial(DeviceSession& s, const std::string& output)
 {
-    if (!output.empty() && !s.survey().records.empty())
-        SaveChecked(s, PartialTarget(s, output));
+    if (!output.empty() && !s.survey().records.empty()) SaveChecked(s, PartialTarget(s, output));
 }
 
 // READ PROBE to its end. False when the probe holds no records (the operator has been
@@ -593,8 +569,7 @@ bool ReadProbe(DeviceSession& s, const std::string& output, ReadDeadline& deadli
 
 int RunProbeRead(DeviceSession& s, const std::string& output, ReadDeadline& deadline)
 {
-    if (!ReadProbe(s, output, deadline))
-        return 1;  // nothing to save
+    if (!ReadProbe(s, output, deadline)) return 1;  // nothing to save
     SaveChecked(s, output);
     PrintLine("records: " + std::to_string(s.survey().records.size()));
     return 0;
@@ -609,15 +584,13 @@ int RunSyncRead(DeviceSession& s, ReadDeadline& deadline)
         return 0;  // the Synchronizer holds nothing: a complete read of no stations
     }
     PrintStations(s.survey());
-    if (!r.complete())
-        throw CommandError(ReadFailure(r, "the Synchronizer read", "stations"));
+    if (!r.complete()) throw CommandError(ReadFailure(r, "the Synchronizer read", "stations"));
     return 0;
 }
 
 int RunSurvey(DeviceSession& s, const std::string& output, ReadDeadline& deadline)
 {
-    if (!ReadProbe(s, output, deadline))
-        return 1;  // nothing to save
+    if (!ReadProbe(s, output, deadline)) return 1;  // nothing to save
     s.engine().syncRead();
     const ReadResult sync = s.waitForRead(deadline);
     if (sync.noData())
@@ -632,8 +605,7 @@ int RunSurvey(DeviceSession& s, const std::string& output, ReadDeadline& deadlin
     }
     SaveChecked(s, output);
     std::size_t matched = 0;
-    for (const auto& r : s.survey().records)
-        matched += r.matched != 0;
+    for (const auto& r : s.survey().records) matched += r.matched != 0;
     PrintLine("records: " + std::to_string(s.survey().records.size()));
     PrintLine("stations: " + std::to_string(s.survey().syncRecords.size()));
     PrintLine("matched: " + std::to_string(matched));
@@ -644,13 +616,13 @@ void PrintProbeInfo(const device::ProbeInfo& info)
 {
     const auto t = device::MakeProbeInfoTexts(info);
     const std::pair<const char*, const std::string*> rows[] = {
-        {"Probe No.", &t.probeNo},         {"Probe Type", &t.probeType},       {"Sample Delay", &t.sampleDelay},
-        {"Sample Interval", &t.sampleInterval}, {"Probe Memory", &t.memory},   {"BAT Votlage", &t.batteryVoltage},
-        {"Storage", &t.storage},           {"BAT Power", &t.batteryPower},
+        {"Probe No.", &t.probeNo},        {"Probe Type", &t.probeType},
+        {"Sample Delay", &t.sampleDelay}, {"Sample Interval", &t.sampleInterval},
+        {"Probe Memory", &t.memory},      {"BAT Votlage", &t.batteryVoltage},
+        {"Storage", &t.storage},          {"BAT Power", &t.batteryPower},
     };
     BufferedOutput out;
-    for (const auto& [label, value] : rows)
-        out.append(std::string(label) + ": " + *value + "\n");
+    for (const auto& [label, value] : rows) out.append(std::string(label) + ": " + *value + "\n");
     out.finish();
 }
 
@@ -667,19 +639,16 @@ void RunSyncClear(DeviceSession& s)
 {
     s.engine().syncClear();
     // The clearing animation is the only clock here: no time-out is reported while it runs.
-    s.waitFor([&] { return s.noticeSeen(LinkNotice::Cleared) || !s.engine().clearing(); },
-              "clearing the Synchronizer");
+    s.waitFor([&] { return s.noticeSeen(LinkNotice::Cleared) || !s.engine().clearing(); }, "clearing the Synchronizer");
     if (!s.noticeSeen(LinkNotice::Cleared))
         throw CommandError("clearing the Synchronizer failed: no confirmation from the Synchronizer");
     PrintLine(TextOf(Notice(LinkNotice::Cleared)));
 }
 
-constexpr std::string_view kProbeUsage =
-    "probe test|info|time|set-time [--port PATH]\n"
-    "  orv-cli probe setting --delay D --interval I [--yes] [--port PATH]\n"
-    "  orv-cli probe read -o FILE.DVM [--deadline SECONDS] [--port PATH]";
-constexpr std::string_view kSyncUsage =
-    "sync test|read|clear|time|set-time [--yes] [--deadline SECONDS] [--port PATH]";
+constexpr std::string_view kProbeUsage = "probe test|info|time|set-time [--port PATH]\n"
+                                         "  orv-cli probe setting --delay D --interval I [--yes] [--port PATH]\n"
+                                         "  orv-cli probe read -o FILE.DVM [--deadline SECONDS] [--port PATH]";
+constexpr std::string_view kSyncUsage = "sync test|read|clear|time|set-time [--yes] [--deadline SECONDS] [--port PATH]";
 constexpr std::string_view kSurveyUsage =
     "survey -o FILE.DVM [--deadline SECONDS] [--port PATH]\n"
     "  reads end with exit 0 only when every record and station arrived; --deadline ends a\n"
@@ -693,13 +662,11 @@ int RunProbe(const std::vector<std::string>& args)
     static const char* const kKnown[] = {"test", "info", "time", "set-time", "setting", "read"};
     if (std::find(std::begin(kKnown), std::end(kKnown), what) == std::end(kKnown))
         throw UsageError("unknown probe command " + what);
-    if (what == "read" && a.output.empty())
-        throw UsageError("probe read needs -o FILE.DVM");
+    if (what == "read" && a.output.empty()) throw UsageError("probe read needs -o FILE.DVM");
     if (!a.output.empty() && !HasSurveyFileExtension(PathFromUtf8(a.output)))
         throw UsageError("the output file must end in .DVM: " + a.output);
     if (what == "setting") {
-        if (!a.delay || !a.interval)
-            throw UsageError("probe setting needs --delay D and --interval I");
+        if (!a.delay || !a.interval) throw UsageError("probe setting needs --delay D and --interval I");
         Confirm(LinkNotice::ConfirmSetting, a.yes);
     }
 
@@ -729,8 +696,7 @@ int RunSync(const std::vector<std::string>& args)
     static const char* const kKnown[] = {"test", "read", "clear", "time", "set-time"};
     if (std::find(std::begin(kKnown), std::end(kKnown), what) == std::end(kKnown))
         throw UsageError("unknown sync command " + what);
-    if (what == "clear")
-        Confirm(LinkNotice::ConfirmClear, a.yes);
+    if (what == "clear") Confirm(LinkNotice::ConfirmClear, a.yes);
 
     DeviceSession s(a.ports);
     if (what == "test")
@@ -738,8 +704,7 @@ int RunSync(const std::vector<std::string>& args)
     else if (what == "read") {
         ReadDeadline deadline(a.deadline);
         return RunSyncRead(s, deadline);
-    }
-    else if (what == "clear")
+    } else if (what == "clear")
         RunSyncClear(s);
     else
         RunClock(s, ClockSource::Synchronizer, what == "set-time");
@@ -750,8 +715,7 @@ int RunSurveyCommand(const std::vector<std::string>& args)
 {
     const DeviceArgs a = ParseDeviceArgs(args);
     ExpectWords(a, 0, kSurveyUsage);
-    if (a.output.empty())
-        throw UsageError("survey needs -o FILE.DVM");
+    if (a.output.empty()) throw UsageError("survey needs -o FILE.DVM");
     if (!HasSurveyFileExtension(PathFromUtf8(a.output)))
         throw UsageError("the output file must end in .DVM: " + a.output);
     DeviceSession s(a.ports);

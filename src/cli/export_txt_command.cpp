@@ -38,7 +38,8 @@ exports::ExportFormat FormatOfFields(const std::string& list)
         name.erase(0, name.find_first_not_of(' '));
         name.erase(name.find_last_not_of(' ') + 1);
         const int id = exports::IdOfName(name);
-        if (id < 0) throw UsageError("--fields: unknown quantity \"" + name + "\" (the names: " + CatalogueText() + ")");
+        if (id < 0)
+            throw UsageError("--fields: unknown quantity \"" + name + "\" (the names: " + CatalogueText() + ")");
         for (const std::int32_t chosen : format.chosen())
             if (chosen == id) throw UsageError("--fields: \"" + name + "\" is given twice");
         format.chosenIds[format.chosenCount++] = id;
@@ -110,9 +111,12 @@ int RunExportTxt(const std::vector<std::string>& args)
     if (auto error = LoadSurveyFile(PathFromUtf8(in), survey))
         throw CommandError(error->kind() == ErrorKind::Io ? error->message() : in + ": " + error->message());
     const exports::RebuiltListRows list(survey, state);
-    if (auto error = exports::WriteTextExport(PathFromUtf8(outPath), list, format, declination)) throw CommandError(error->message());
+    if (auto error = exports::WriteTextExport(PathFromUtf8(outPath), list, format, declination))
+        throw CommandError(error->message());
     if (format.chosenCount == 0)
-        std::fprintf(stderr, "orv-cli: warning: no quantity is chosen (--fields or the settings file), so every line is empty\n");
+        std::fprintf(
+            stderr,
+            "orv-cli: warning: no quantity is chosen (--fields or the settings file), so every line is empty\n");
     std::fprintf(stderr, "orv-cli: %zu rows exported to %s\n", exports::TickedRows(list).size(), outPath.c_str());
     return 0;
 }
@@ -130,6 +134,9 @@ constexpr Command kTextExportCommands[] = {
 
 }  // namespace
 
-std::span<const Command> TextExportCommands() { return kTextExportCommands; }
+std::span<const Command> TextExportCommands()
+{
+    return kTextExportCommands;
+}
 
 }  // namespace orv::cli

@@ -65,6 +65,9 @@ constexpr Command kExcelExportCommands[] = {
 
 }  // namespace
 
-std::span<const Command> ExcelExportCommands() { return kExcelExportCommands; }
+std::span<const Command> ExcelExportCommands()
+{
+    return kExcelExportCommands;
+}
 
 }  // namespace orv::cli

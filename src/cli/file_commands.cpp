@@ -57,9 +57,12 @@ int RunInfo(const std::vector<std::string>& args)
     for (const auto& r : survey.records) matched += r.matched != 0;
     const std::string rig = Utf8FromUtf16(survey.rigNo), well = Utf8FromUtf16(survey.wellNo),
                       probe = Utf8FromUtf16(survey.probeNo);
-    const std::string counts[] = {std::to_string(survey.sampleDelay), std::to_string(survey.sampleInterval),
-                                  std::to_string(survey.records.size()), std::to_string(CountSelected(survey.records)),
-                                  std::to_string(matched), std::to_string(survey.syncRecords.size())};
+    const std::string counts[] = {std::to_string(survey.sampleDelay),
+                                  std::to_string(survey.sampleInterval),
+                                  std::to_string(survey.records.size()),
+                                  std::to_string(CountSelected(survey.records)),
+                                  std::to_string(matched),
+                                  std::to_string(survey.syncRecords.size())};
 
     BufferedOutput out;
     if (json) {
@@ -68,9 +71,10 @@ int RunInfo(const std::vector<std::string>& args)
                    ",\"sampleInterval\":" + counts[1] + ",\"records\":" + counts[2] + ",\"selected\":" + counts[3] +
                    ",\"matched\":" + counts[4] + ",\"syncRecords\":" + counts[5] + "}\n");
     } else {
-        out.append("Rig No.: " + rig + "\nWell No.: " + well + "\nProbe No.: " + probe + "\nSample Delay: " +
-                   counts[0] + "\nSample Interval: " + counts[1] + "\nRecords: " + counts[2] + "\nSelected: " +
-                   counts[3] + "\nMatched: " + counts[4] + "\nSynchronizer Records: " + counts[5] + "\n");
+        out.append("Rig No.: " + rig + "\nWell No.: " + well + "\nProbe No.: " + probe +
+                   "\nSample Delay: " + counts[0] + "\nSample Interval: " + counts[1] + "\nRecords: " + counts[2] +
+                   "\nSelected: " + counts[3] + "\nMatched: " + counts[4] + "\nSynchronizer Records: " + counts[5] +
+                   "\n");
     }
     out.finish();
     return 0;
@@ -199,7 +203,8 @@ int RunEdit(const std::vector<std::string>& args)
     }
     if (in.empty()) throw UsageError("edit needs an input survey file");
     if (outPath.empty()) throw UsageError("edit needs an output file (-o OUT.DVM)");
-    if (!HasSurveyFileExtension(PathFromUtf8(outPath))) throw CommandError(outPath + ": a survey file name must end in .DVM");
+    if (!HasSurveyFileExtension(PathFromUtf8(outPath)))
+        throw CommandError(outPath + ": a survey file name must end in .DVM");
 
     Survey survey = LoadSurvey(in);
     for (const auto& [option, operation] : operations) {
@@ -219,28 +224,34 @@ int RunEdit(const std::vector<std::string>& args)
 }
 
 constexpr Command kFileCommands[] = {
-    {"info", "info FILE.DVM [--json]\n"
-             "    identification, sample delay and interval, record, selected, matched and\n"
-             "    Synchronizer record counts of a survey file",
+    {"info",
+     "info FILE.DVM [--json]\n"
+     "    identification, sample delay and interval, record, selected, matched and\n"
+     "    Synchronizer record counts of a survey file",
      &RunInfo},
-    {"list", "list FILE.DVM [--selected] [--reverse] [--csv]\n"
-             "    the rows of the survey list with its column titles and cell texts, tab-separated\n"
-             "    (--csv: comma-separated, RFC 4180); --selected shows only the stations,\n"
-             "    --reverse the last record first; the first column is the check box (0/1)",
+    {"list",
+     "list FILE.DVM [--selected] [--reverse] [--csv]\n"
+     "    the rows of the survey list with its column titles and cell texts, tab-separated\n"
+     "    (--csv: comma-separated, RFC 4180); --selected shows only the stations,\n"
+     "    --reverse the last record first; the first column is the check box (0/1)",
      &RunList},
-    {"edit", "edit IN.DVM -o OUT.DVM [OPERATION]...\n"
-             "    applies the operations in the order given and saves the result:\n"
-             "      --select all|none|reverse|auto\n"
-             "      --depth INITIAL SEGMENT      depths of the selected records\n"
-             "      --compensate inc=N,azi=N,gtf=N,mtf=N,gt=N,mt=N,dip=N   (missing keys are 0)\n"
-             "      --rig TEXT, --well TEXT      rig and well numbers (UTF-8)\n"
-             "    numbers must be finite and fit a float; an operation whose result would not\n"
-             "    fit writes nothing; IN.well.json, when there is one, goes along as OUT.well.json",
+    {"edit",
+     "edit IN.DVM -o OUT.DVM [OPERATION]...\n"
+     "    applies the operations in the order given and saves the result:\n"
+     "      --select all|none|reverse|auto\n"
+     "      --depth INITIAL SEGMENT      depths of the selected records\n"
+     "      --compensate inc=N,azi=N,gtf=N,mtf=N,gt=N,mt=N,dip=N   (missing keys are 0)\n"
+     "      --rig TEXT, --well TEXT      rig and well numbers (UTF-8)\n"
+     "    numbers must be finite and fit a float; an operation whose result would not\n"
+     "    fit writes nothing; IN.well.json, when there is one, goes along as OUT.well.json",
      &RunEdit},
 };
 
 }  // namespace
 
-std::span<const Command> FileCommands() { return kFileCommands; }
+std::span<const Command> FileCommands()
+{
+    return kFileCommands;
+}
 
 }  // namespace orv::cli

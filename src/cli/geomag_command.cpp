@@ -85,14 +85,18 @@ int RunGeomag(const std::vector<std::string>& args)
 }
 
 constexpr Command kGeomagCommands[] = {
-    {"geomag", "geomag --lat DEG --lon DEG --date YYYY-MM-DD|DECIMAL_YEAR [--alt-km H] [--json]\n"
-               "    declination, dip and field strength from the World Magnetic Model 2025 at a\n"
-               "    place (WGS84 latitude, longitude, height above the ellipsoid in km) and date",
+    {"geomag",
+     "geomag --lat DEG --lon DEG --date YYYY-MM-DD|DECIMAL_YEAR [--alt-km H] [--json]\n"
+     "    declination, dip and field strength from the World Magnetic Model 2025 at a\n"
+     "    place (WGS84 latitude, longitude, height above the ellipsoid in km) and date",
      &RunGeomag},
 };
 
 }  // namespace
 
-std::span<const Command> GeomagCommands() { return kGeomagCommands; }
+std::span<const Command> GeomagCommands()
+{
+    return kGeomagCommands;
+}
 
 }  // namespace orv::cli

@@ -18,14 +18,9 @@ namespace {
 using orv::cli::Command;
 
 constexpr std::span<const Command> (*kGroups[])() = {
-    &orv::cli::FileCommands,
-    &orv::cli::ComputeCommands,
-    &orv::cli::WellCommands,
-    &orv::cli::DeviceCommands,
-    &orv::cli::ReportCommands,
-    &orv::cli::GeomagCommands,
-    &orv::cli::TextExportCommands,
-    &orv::cli::ExcelExportCommands,
+    &orv::cli::FileCommands,       &orv::cli::ComputeCommands,     &orv::cli::WellCommands,
+    &orv::cli::DeviceCommands,     &orv::cli::ReportCommands,      &orv::cli::GeomagCommands,
+    &orv::cli::TextExportCommands, &orv::cli::ExcelExportCommands,
 };
 
 const Command* FindCommand(std::string_view name)

@@ -8,7 +8,8 @@
 
 namespace orv::cli {
 
-class BufferedOutput {
+class BufferedOutput
+{
 public:
     explicit BufferedOutput(std::FILE* stream = stdout) : m_stream(stream) { m_buffer.reserve(kBlock + 4096); }
     BufferedOutput(const BufferedOutput&) = delete;

@@ -37,7 +37,8 @@ int ParseDpi(const std::string& text)
 }
 
 // Pages done out of all, on one line of stderr redrawn in place, when stderr is a terminal.
-class PageCounter {
+class PageCounter
+{
 public:
     PageCounter() : m_enabled(isatty(STDERR_FILENO) != 0) {}
     ~PageCounter() { end(); }
@@ -182,6 +183,9 @@ constexpr Command kReportCommands[] = {
 
 }  // namespace
 
-std::span<const Command> ReportCommands() { return kReportCommands; }
+std::span<const Command> ReportCommands()
+{
+    return kReportCommands;
+}
 
 }  // namespace orv::cli

@@ -164,15 +164,17 @@ int RunQc(const std::vector<std::string>& args)
 }
 
 constexpr Command kWellCommands[] = {
-    {"path", "path FILE.DVM [--declination D] [--units m|ft] [--vs-azimuth A]\n"
-             "         [--tie-on MD,INC,AZI,TVD,N,E] [--csv]\n"
-             "    the well path of the selected records by minimum curvature, one line per station:\n"
-             "    MD, INC, AZI, TVD, N, E, VS, DLS (per 30 m or 100 ft), closure and its direction;\n"
-             "    options override FILE.well.json beside the survey",
+    {"path",
+     "path FILE.DVM [--declination D] [--units m|ft] [--vs-azimuth A]\n"
+     "         [--tie-on MD,INC,AZI,TVD,N,E] [--csv]\n"
+     "    the well path of the selected records by minimum curvature, one line per station:\n"
+     "    MD, INC, AZI, TVD, N, E, VS, DLS (per 30 m or 100 ft), closure and its direction;\n"
+     "    options override FILE.well.json beside the survey",
      &RunPath},
-    {"qc", "qc FILE.DVM --field F --dip D [--field-tol T] [--dip-tol T] [--gravity-tol T] [--csv]\n"
-           "    quality checks per station: GT against 1, Mag Field against F (nT), DIP against D\n"
-           "    (degrees) with 1/0 marks; \"N of M stations pass\" on stderr, exit 0 either way",
+    {"qc",
+     "qc FILE.DVM --field F --dip D [--field-tol T] [--dip-tol T] [--gravity-tol T] [--csv]\n"
+     "    quality checks per station: GT against 1, Mag Field against F (nT), DIP against D\n"
+     "    (degrees) with 1/0 marks; \"N of M stations pass\" on stderr, exit 0 either way",
      &RunQc},
 };
 
@@ -209,6 +211,9 @@ void WarnOfStationsWithoutDepth(std::size_t undepthed, std::size_t stations)
         std::fprintf(stderr, "orv-cli: warning: %zu of %zu stations have no depth (MD 0)\n", undepthed, stations);
 }
 
-std::span<const Command> WellCommands() { return kWellCommands; }
+std::span<const Command> WellCommands()
+{
+    return kWellCommands;
+}
 
 }  // namespace orv::cli

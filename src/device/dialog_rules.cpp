@@ -43,8 +43,7 @@ std::optional<int> ParseDialogInt(std::string_view text)
 
 std::string RangeMessage(IntRange range)
 {
-    return "请输入一个 " + std::to_string(range.min) + " 至 " + std::to_string(range.max) +
-           " 之间的整数。";
+    return "请输入一个 " + std::to_string(range.min) + " 至 " + std::to_string(range.max) + " 之间的整数。";
 }
 
 IntFieldResult CheckIntField(std::string_view text, std::optional<IntRange> range)
@@ -106,8 +105,7 @@ std::array<std::string, 8> RealtimeTexts(const SensorSample& s)
 
 std::string FormatClockTime(const CivilTime& t)
 {
-    return Printf("%04d/%02d/%02d -- %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    return Printf("%04d/%02d/%02d -- %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 }  // namespace orv::device

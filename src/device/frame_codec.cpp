@@ -22,8 +22,7 @@ std::vector<std::uint8_t> BuildCommandFrame(std::uint8_t deviceClass, std::uint8
     return f;
 }
 
-std::vector<std::uint8_t> BuildReplyFrame(std::uint8_t code, std::span<const std::uint8_t> payload,
-                                          std::uint8_t kind)
+std::vector<std::uint8_t> BuildReplyFrame(std::uint8_t code, std::span<const std::uint8_t> payload, std::uint8_t kind)
 {
     std::vector<std::uint8_t> f(5, 0xFF);
     f.push_back(0xC6);
@@ -64,7 +63,10 @@ std::vector<std::uint8_t> HexTextToBytes(std::string_view text)
     return out;
 }
 
-int BcdToInt(std::uint8_t bcd) { return (bcd >> 4) * 10 + (bcd & 0x0F); }
+int BcdToInt(std::uint8_t bcd)
+{
+    return (bcd >> 4) * 10 + (bcd & 0x0F);
+}
 
 int IntToBcd(int value)
 {

@@ -18,8 +18,7 @@ public:
     void startTimer(int id, int periodMs) override { m_d.timerFor(id)->start(periodMs); }
     void stopTimer(int id) override
     {
-        if (auto it = m_d.m_timers.find(id); it != m_d.m_timers.end())
-            it->second->stop();
+        if (auto it = m_d.m_timers.find(id); it != m_d.m_timers.end()) it->second->stop();
     }
 
     void setStatusText(const std::string& text) override { emit m_d.statusText(QStringFromUtf8(text)); }
@@ -27,10 +26,7 @@ public:
     void notify(const Notice& notice) override { emit m_d.notice(notice); }
     void showProbeInfo(const ProbeInfo& info) override { emit m_d.probeInfo(info); }
     void showLiveSample(const SensorSample& sample) override { emit m_d.liveSample(sample); }
-    void showDeviceTime(const CivilTime& time, ClockSource source) override
-    {
-        emit m_d.deviceTime(time, source);
-    }
+    void showDeviceTime(const CivilTime& time, ClockSource source) override { emit m_d.deviceTime(time, source); }
 
     void recordsReset(std::size_t reservedCount) override
     {
@@ -38,10 +34,7 @@ public:
     }
     void recordAppended(std::size_t index) override { emit m_d.recordAppended(static_cast<qsizetype>(index)); }
     void syncRecordsReset() override { emit m_d.syncRecordsReset(); }
-    void syncRecordAppended(std::size_t index) override
-    {
-        emit m_d.syncRecordAppended(static_cast<qsizetype>(index));
-    }
+    void syncRecordAppended(std::size_t index) override { emit m_d.syncRecordAppended(static_cast<qsizetype>(index)); }
     void syncRecordRemovedLast() override { emit m_d.syncRecordRemovedLast(); }
     void rebuildList() override { emit m_d.rebuildList(); }
     void probeNumberChanged() override { emit m_d.probeNumberChanged(); }
@@ -53,8 +46,7 @@ private:
 };
 
 LinkDriver::LinkDriver(orv::Survey& document, QObject* parent)
-    : QObject(parent), m_host(std::make_unique<Host>(*this)),
-      m_engine(std::make_unique<LinkEngine>(document, *m_host))
+    : QObject(parent), m_host(std::make_unique<Host>(*this)), m_engine(std::make_unique<LinkEngine>(document, *m_host))
 {
     connect(&m_port, &SerialPort::dataReady, this, &LinkDriver::receiveStep);
     connect(&m_port, &SerialPort::lineLost, this, &LinkDriver::onLineLost);
@@ -62,16 +54,14 @@ LinkDriver::LinkDriver(orv::Survey& document, QObject* parent)
 
 LinkDriver::~LinkDriver()
 {
-    for (auto& [id, timer] : m_timers)
-        timer->stop();
+    for (auto& [id, timer] : m_timers) timer->stop();
     m_port.Close();
 }
 
 bool LinkDriver::openPort(int n)
 {
     const std::string path = m_ports.pathOf(n);
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     return m_port.Open(n, QStringFromUtf8(path));
 }
 
@@ -91,8 +81,7 @@ int LinkDriver::findComPort()
 void LinkDriver::switchPort(int n)
 {
     const int previous = openPortNumber();
-    if (previous == n)
-        return;
+    if (previous == n) return;
     m_port.Close();
     if (openPort(n)) {
         emit notice(Notice(LinkNotice::PortSwitched).withPort(n));
@@ -129,8 +118,7 @@ void LinkDriver::receiveStep()
     }
     m_inReceive = true;
     const auto bytes = m_port.readStep(m_engine->receiveCapacity());
-    if (!bytes.empty())
-        m_engine->onBytesReceived(bytes);
+    if (!bytes.empty()) m_engine->onBytesReceived(bytes);
     m_inReceive = false;
     if (m_receiveDeferred) {
         m_receiveDeferred = false;
@@ -144,8 +132,7 @@ void LinkDriver::onLineLost(const QString& reason)
     while (m_port.bytesAvailable() > 0 && !m_inReceive) {
         const auto before = m_port.bytesAvailable();
         receiveStep();
-        if (m_port.bytesAvailable() >= before)
-            break;
+        if (m_port.bytesAvailable() >= before) break;
     }
     // Whatever was awaited from the devices is over now, so no time-out follows.
     m_engine->onLineLost();

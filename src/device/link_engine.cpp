@@ -14,7 +14,8 @@ namespace orv::device {
 namespace {
 
 // Clears a flag when the scope ends, however it ends.
-class FlagGuard {
+class FlagGuard
+{
 public:
     explicit FlagGuard(bool& flag) : m_flag(flag) { m_flag = true; }
     ~FlagGuard() { m_flag = false; }
@@ -189,7 +190,10 @@ void LinkEngine::stopClearAnimation()
     m_clearing = false;
 }
 
-void LinkEngine::setProgress(int percent) { m_host.setProgress(std::clamp(percent, 0, 100)); }
+void LinkEngine::setProgress(int percent)
+{
+    m_host.setProgress(std::clamp(percent, 0, 100));
+}
 
 void LinkEngine::setProgress(double percent)
 {
@@ -219,11 +223,17 @@ std::size_t LinkEngine::SendProbeCommand(std::uint8_t code, std::span<const std:
     return frame.size();
 }
 
-void LinkEngine::SendCommandText(std::string_view text) { SendFrame(HexTextToBytes(text)); }
+void LinkEngine::SendCommandText(std::string_view text)
+{
+    SendFrame(HexTextToBytes(text));
+}
 
 // ---------------------------------------------------------------- commands
 
-void LinkEngine::probeTest() { SendProbeCommand(code::kTest); }
+void LinkEngine::probeTest()
+{
+    SendProbeCommand(code::kTest);
+}
 
 void LinkEngine::probeInfo()
 {
@@ -260,7 +270,10 @@ void LinkEngine::probeRealDataStop()
     m_host.stopTimer(kTimerRealtime);
 }
 
-void LinkEngine::probeSettingBegin() { SendProbeCommand(code::kInfo); }
+void LinkEngine::probeSettingBegin()
+{
+    SendProbeCommand(code::kInfo);
+}
 
 void LinkEngine::probeSettingWrite(int delay, int interval)
 {
@@ -277,7 +290,10 @@ void LinkEngine::probeSettingWrite(int delay, int interval)
     SendProbeCommand(code::kWriteDelay, payload);
 }
 
-void LinkEngine::syncTest() { SendCommandText(kSyncTestText); }
+void LinkEngine::syncTest()
+{
+    SendCommandText(kSyncTestText);
+}
 
 void LinkEngine::syncRead()
 {
@@ -298,7 +314,10 @@ void LinkEngine::syncClear()
     m_clearing = true;
 }
 
-void LinkEngine::requestProbeTime() { SendProbeCommand(code::kReadTime); }
+void LinkEngine::requestProbeTime()
+{
+    SendProbeCommand(code::kReadTime);
+}
 
 void LinkEngine::setProbeTime(const CivilTime& now)
 {
@@ -310,7 +329,10 @@ void LinkEngine::setProbeTime(const CivilTime& now)
     SendProbeCommand(code::kSetTime, payload);
 }
 
-void LinkEngine::requestSyncTime() { SendFrame(BuildCommandFrame(kClassSync, code::kReadTime)); }
+void LinkEngine::requestSyncTime()
+{
+    SendFrame(BuildCommandFrame(kClassSync, code::kReadTime));
+}
 
 void LinkEngine::setSyncTime(const CivilTime& now)
 {
@@ -345,6 +367,9 @@ void LinkEngine::onLineLost()
     endRead(outcomeOf(ReadEnd::LineLost));
 }
 
-void LinkEngine::setDelaySetting(int delay, int interval) { m_delaySetting = DelaySetting{delay, interval}; }
+void LinkEngine::setDelaySetting(int delay, int interval)
+{
+    m_delaySetting = DelaySetting{delay, interval};
+}
 
 }  // namespace orv::device

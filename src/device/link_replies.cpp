@@ -17,7 +17,10 @@ namespace {
 constexpr std::size_t kPayloadAt = 9;
 
 // True when frame bytes [kPayloadAt, end) are all payload.
-bool HoldsUpTo(std::span<const std::uint8_t> frame, std::size_t end) { return end <= frame.size() - 1; }
+bool HoldsUpTo(std::span<const std::uint8_t> frame, std::size_t end)
+{
+    return end <= frame.size() - 1;
+}
 
 template <typename T>
 T Field(std::span<const std::uint8_t> frame, std::size_t at)
@@ -36,13 +39,16 @@ void ReadRawReading(std::span<const std::uint8_t> frame, std::size_t at, SensorS
 // Six BCD bytes: year - 2000, month, day, hour, minute, second.
 CivilTime TimeFromBcd(std::span<const std::uint8_t> frame, std::size_t at)
 {
-    return CivilTime{2000 + BcdToInt(frame[at]),     BcdToInt(frame[at + 1]), BcdToInt(frame[at + 2]),
-                     BcdToInt(frame[at + 3]), BcdToInt(frame[at + 4]), BcdToInt(frame[at + 5])};
+    return CivilTime{2000 + BcdToInt(frame[at]), BcdToInt(frame[at + 1]), BcdToInt(frame[at + 2]),
+                     BcdToInt(frame[at + 3]),    BcdToInt(frame[at + 4]), BcdToInt(frame[at + 5])};
 }
 
 // Element count to reserve for an announced count: the probe's largest memory; more
 // arrives one by one if it ever comes.
-std::size_t ReserveFor(std::int64_t count) { return static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, 10081)); }
+std::size_t ReserveFor(std::int64_t count)
+{
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, 10081));
+}
 
 }  // namespace
 
@@ -59,7 +65,10 @@ void LinkEngine::onMemoryCleared()
     m_host.notify(Notice(LinkNotice::Cleared));
 }
 
-void LinkEngine::onSettingWritten() { SendProbeCommand(code::kClear); }
+void LinkEngine::onSettingWritten()
+{
+    SendProbeCommand(code::kClear);
+}
 
 void LinkEngine::onProbeInformation(std::span<const std::uint8_t> frame)
 {
@@ -190,8 +199,8 @@ void LinkEngine::onHistory(std::span<const std::uint8_t> frame)
     r.my = sample.my;
     r.mz = sample.mz;
     // second, minute, hour, day at 27..30; month and year at 32, 33.
-    r.time = MakeDateTime(2000 + BcdToInt(frame[33]), BcdToInt(frame[32]), BcdToInt(frame[30]),
-                          BcdToInt(frame[29]), BcdToInt(frame[28]), BcdToInt(frame[27]));
+    r.time = MakeDateTime(2000 + BcdToInt(frame[33]), BcdToInt(frame[32]), BcdToInt(frame[30]), BcdToInt(frame[29]),
+                          BcdToInt(frame[28]), BcdToInt(frame[27]));
     r.voltage = static_cast<float>(Field<std::uint16_t>(frame, 35) / 10.0);
 
     m_doc.records.push_back(r);
@@ -280,8 +289,8 @@ void LinkEngine::onSyncRecords(std::span<const std::uint8_t> frame)
         s.stationNo = Field<std::int32_t>(frame, 17);
         s.valid = 1;
         // second, minute, hour, day at 25..28; month and year at 30, 31.
-        s.time = MakeDateTime(2000 + BcdToInt(frame[31]), BcdToInt(frame[30]), BcdToInt(frame[28]),
-                              BcdToInt(frame[27]), BcdToInt(frame[26]), BcdToInt(frame[25]));
+        s.time = MakeDateTime(2000 + BcdToInt(frame[31]), BcdToInt(frame[30]), BcdToInt(frame[28]), BcdToInt(frame[27]),
+                              BcdToInt(frame[26]), BcdToInt(frame[25]));
         // A station number not above the previous one is a station taken again: the
         // records from its place on are dropped.
         if (s.stationNo <= m_lastStation) {

@@ -28,15 +28,13 @@ bool SerialLine::open(const QString& path)
 
 void SerialLine::close()
 {
-    if (m_port.isOpen())
-        m_port.close();
+    if (m_port.isOpen()) m_port.close();
     m_port.clearError();
 }
 
 bool SerialLine::write(const char* data, qint64 size)
 {
-    if (m_port.write(data, size) != size)
-        return false;
+    if (m_port.write(data, size) != size) return false;
     // Push what the driver takes now; the rest leaves from the event loop. Waiting for
     // the write here would let readyRead run inside the caller.
     m_port.flush();
@@ -45,10 +43,8 @@ bool SerialLine::write(const char* data, qint64 size)
 
 void SerialLine::onError(QSerialPort::SerialPortError error)
 {
-    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
-        return;
-    if (!m_port.isOpen())
-        return;
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) return;
+    if (!m_port.isOpen()) return;
     // The error text QSerialPort keeps is often stale after a hang-up; say what happened.
     emit failed(error == QSerialPort::ResourceError ? QStringLiteral("the line was closed or the device removed")
                                                     : QStringLiteral("the line could not be read"));

@@ -15,13 +15,11 @@ SerialPort::~SerialPort()
 
 bool SerialPort::Open(int portNumber, const QString& path)
 {
-    if (isOpen() && m_portNumber != 0)
-        return false;
+    if (isOpen() && m_portNumber != 0) return false;
     m_tail.clear();
     retireLine();
     std::unique_ptr<ByteLine> line = m_lineFactory ? m_lineFactory(path) : nullptr;
-    if (!line)
-        line = std::make_unique<SerialLine>();
+    if (!line) line = std::make_unique<SerialLine>();
     if (!line->open(path)) {
         m_portNumber = 0;
         m_path.clear();
@@ -62,21 +60,17 @@ std::vector<std::uint8_t> SerialPort::readStep(std::size_t capacity)
         m_tail.remove(0, static_cast<qsizetype>(got));
     }
     if (got < want && lineOpen()) {
-        const qint64 n = m_line->read(reinterpret_cast<char*>(bytes.data() + got),
-                                      static_cast<qint64>(want - got));
-        if (n > 0)
-            got += static_cast<std::size_t>(n);
+        const qint64 n = m_line->read(reinterpret_cast<char*>(bytes.data() + got), static_cast<qint64>(want - got));
+        if (n > 0) got += static_cast<std::size_t>(n);
     }
     bytes.resize(got);
-    if (got > 0 && bytesAvailable() > 0)
-        scheduleDataReady();
+    if (got > 0 && bytesAvailable() > 0) scheduleDataReady();
     return bytes;
 }
 
 bool SerialPort::write(std::span<const std::uint8_t> bytes)
 {
-    if (!isOpen())
-        return false;
+    if (!isOpen()) return false;
     return m_line->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
 }
 
@@ -87,20 +81,17 @@ void SerialPort::onReadyRead()
 
 void SerialPort::scheduleDataReady()
 {
-    if (m_notifyQueued)
-        return;
+    if (m_notifyQueued) return;
     m_notifyQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_notifyQueued = false;
-        if (bytesAvailable() > 0)
-            emit dataReady();
+        if (bytesAvailable() > 0) emit dataReady();
     });
 }
 
 void SerialPort::retireLine()
 {
-    if (!m_line)
-        return;
+    if (!m_line) return;
     m_line->close();
     disconnect(m_line.get(), nullptr, this, nullptr);
     // This may run inside one of the line's own signals: the line is deleted from the
@@ -111,8 +102,7 @@ void SerialPort::retireLine()
 
 void SerialPort::onLineFailed(const QString& reason)
 {
-    if (!lineOpen())
-        return;
+    if (!lineOpen()) return;
     // A real port keeps its read notifier armed after a failed read and would report the
     // same error again at every turn of the event loop; close the line now, keeping what
     // had arrived. The line goes once the event loop is back, not inside its own signal.
@@ -127,8 +117,7 @@ void SerialPort::onLineFailed(const QString& reason)
     const QString path = m_path;
     m_portNumber = 0;
     m_path.clear();
-    if (!m_tail.isEmpty())
-        scheduleDataReady();
+    if (!m_tail.isEmpty()) scheduleDataReady();
     emit lineLost(path + QStringLiteral(" - ") + reason);
 }
 

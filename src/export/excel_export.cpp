@@ -32,7 +32,9 @@ workbook::SheetBlock ExcelTable(const ListRows& list, float declination)
     for (std::size_t row : rows) {
         for (int id = 0; id < kQuantityCount; ++id) {
             switch (id) {
-            case kQtyNo: block.cells.push_back(Cell::Number(ExcelNumberOfText(list.cellText(row, view::kColNo)))); break;
+            case kQtyNo:
+                block.cells.push_back(Cell::Number(ExcelNumberOfText(list.cellText(row, view::kColNo))));
+                break;
             case kQtyRelTime:
             case kQtyStdTime: block.cells.push_back(Cell::Text(list.cellText(row, ListColumnOfQuantity(id)))); break;
             case kQtyTrueAzi: {
@@ -41,7 +43,8 @@ workbook::SheetBlock ExcelTable(const ListRows& list, float declination)
                 break;
             }
             case kQtyDeclination: block.cells.push_back(Cell::Number(static_cast<double>(declination))); break;
-            default: block.cells.push_back(Cell::Number(ExcelNumberOfText(list.cellText(row, ListColumnOfQuantity(id)))));
+            default:
+                block.cells.push_back(Cell::Number(ExcelNumberOfText(list.cellText(row, ListColumnOfQuantity(id)))));
             }
         }
     }
@@ -55,7 +58,8 @@ std::optional<Error> ExportExcel(const std::filesystem::path& path, const ListRo
     if (workbook::WorkbookFormatOfPath(path) == workbook::WorkbookFormat::kXls && rows >= workbook::kXlsMaxRows)
         return Error(ErrorKind::TooLarge, "An Excel 97-2003 (.xls) work sheet holds at most " +
                                               std::to_string(workbook::kXlsMaxRows - 1) + " rows below its headings; " +
-                                              std::to_string(rows) + " rows are ticked. Choose .xlsx or tick fewer rows.");
+                                              std::to_string(rows) +
+                                              " rows are ticked. Choose .xlsx or tick fewer rows.");
     return workbook::ExportWorkbookFile(path, kExcelSheetName, table);
 }
 

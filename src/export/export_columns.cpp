@@ -23,8 +23,14 @@ ExportColumns::ExportColumns(const ExportFormat& format)
         if (std::find(m_chosen.begin(), m_chosen.end(), id) == m_chosen.end()) m_available.push_back(id);
 }
 
-std::vector<std::string_view> ExportColumns::availableNames() const { return NamesOf(m_available); }
-std::vector<std::string_view> ExportColumns::chosenNames() const { return NamesOf(m_chosen); }
+std::vector<std::string_view> ExportColumns::availableNames() const
+{
+    return NamesOf(m_available);
+}
+std::vector<std::string_view> ExportColumns::chosenNames() const
+{
+    return NamesOf(m_chosen);
+}
 
 int ExportColumns::Clicked(int row, std::size_t rows)
 {

@@ -13,8 +13,8 @@ namespace {
 std::string FixedText(float value, int precision)
 {
     char text[400];  // enough for any double in fixed notation
-    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
-                                      std::chars_format::fixed, precision);
+    const auto result =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, precision);
     std::string out(text, result.ptr);
     if (out.size() > 1 && out[0] == '-' && out.find_first_not_of("0.", 1) == std::string::npos) out.erase(0, 1);
     return out;
@@ -24,8 +24,7 @@ std::string FixedText(float value, int precision)
 
 RebuiltListRows::RebuiltListRows(const Survey& survey, view::DisplayState state)
     : m_survey(survey), m_rows(view::BuildRowMap(survey.records, state))
-{
-}
+{}
 
 bool RebuiltListRows::isTicked(std::size_t row) const
 {

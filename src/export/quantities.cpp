@@ -7,9 +7,8 @@ namespace orv::exports {
 const std::array<std::string_view, kQuantityCount>& QuantityNames()
 {
     static constexpr std::array<std::string_view, kQuantityCount> names{
-        "No.",      "Rel Time", "MD",          "INC",       "MagAzi", "GTF", "MTF", "DIP",
-        "GT",       "MT",       "TEMP",        "Voltage",   "Std Time", "TrueAzi",
-        "Declination", "Mag Field", "Gx",      "Gy",        "Gz",     "Mx",  "My",  "Mz",
+        "No.",     "Rel Time", "MD",      "INC",         "MagAzi",    "GTF", "MTF", "DIP", "GT", "MT", "TEMP",
+        "Voltage", "Std Time", "TrueAzi", "Declination", "Mag Field", "Gx",  "Gy",  "Gz",  "Mx", "My", "Mz",
     };
     return names;
 }

@@ -96,18 +96,12 @@ std::string ExportText(const ListRows& list, const ExportFormat& format, float d
     for (const std::size_t row : rows) {
         for (const int id : ids) {
             switch (id) {
-            case kQtyNo:
-                AppendCounter(out, counter);
-                break;
+            case kQtyNo: AppendCounter(out, counter); break;
             case kQtyTrueAzi:
                 AppendPadded(out, id, TrueAzimuthText(list.cellText(row, view::kColMagAzi), declination));
                 break;
-            case kQtyDeclination:
-                AppendPadded(out, id, declinationText);
-                break;
-            default:
-                AppendPadded(out, id, list.cellText(row, ListColumnOfQuantity(id)));
-                break;
+            case kQtyDeclination: AppendPadded(out, id, declinationText); break;
+            default: AppendPadded(out, id, list.cellText(row, ListColumnOfQuantity(id))); break;
             }
             out.push_back(' ');
             out.push_back(separator);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "orv/survey/file_io.h"
 #include "orv/survey/byte_io.h"
+#include "orv/survey/file_io.h"
 
 namespace orv::exports {
 namespace {
@@ -17,7 +17,8 @@ constexpr std::size_t kTitleOffset = 0, kSeparatorOffset = 4, kIdsOffset = 8, kC
 
 std::span<const std::int32_t> ExportFormat::chosen() const
 {
-    const std::size_t n = chosenCount < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(chosenCount), kQuantityCount);
+    const std::size_t n =
+        chosenCount < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(chosenCount), kQuantityCount);
     return std::span<const std::int32_t>(chosenIds.data(), n);
 }
 

@@ -48,8 +48,7 @@ int MultiPageCount(std::size_t rows)
 
 Report::Report(ReportData data)
     : m_data(std::move(data)), m_rowMap(view::BuildRowMap(m_data.records, m_data.display)), m_banner(BannerImage())
-{
-}
+{}
 
 int Report::surveyPageCount() const
 {
@@ -63,7 +62,10 @@ int Report::pageCount() const
     return total;
 }
 
-void Report::append(std::shared_ptr<const PageProducer> producer) { m_extra.push_back(std::move(producer)); }
+void Report::append(std::shared_ptr<const PageProducer> producer)
+{
+    m_extra.push_back(std::move(producer));
+}
 
 std::vector<TableLine> Report::tableLines(int page) const
 {
@@ -83,7 +85,10 @@ std::vector<TableLine> Report::tableLines(int page) const
     return lines;
 }
 
-bool Report::singleHasSeveralSelected() const { return CountSelected(m_data.records) > 1; }
+bool Report::singleHasSeveralSelected() const
+{
+    return CountSelected(m_data.records) > 1;
+}
 
 std::optional<std::size_t> Report::singleStation() const
 {

@@ -14,7 +14,8 @@ namespace {
 // Passes every byte on to the file and remembers any that did not get there: a short
 // write (a full disk, a size limit) is retried once and then counts as a failure, so a
 // truncated PDF is never taken for a finished one.
-class CheckedOutput : public QIODevice {
+class CheckedOutput : public QIODevice
+{
 public:
     explicit CheckedOutput(QIODevice& target) : m_target(target) { open(QIODevice::WriteOnly); }
     bool failed() const { return m_failed; }
@@ -78,8 +79,9 @@ JobResult WriteReportPdf(const Report& report, const QString& path, int dpi, con
         writer.setCreator(QStringLiteral("ORV"));
         writer.setTitle(QStringLiteral("Electronic Multi-Shot Survey"));
         // A failed write ends the job at the next page.
-        result = PaintReport(report, writer, 1, report.pageCount(),
-                             [&](int done, int total) { return !output.failed() && (!progress || progress(done, total)); });
+        result = PaintReport(report, writer, 1, report.pageCount(), [&](int done, int total) {
+            return !output.failed() && (!progress || progress(done, total));
+        });
     }
     if (output.failed()) result = {JobResult::Status::Failed, file.errorString().toStdString()};
     if (!result.finished()) {

@@ -37,7 +37,8 @@ QFont ReportFont(Face face, int points)
 
 // Draws texts by their left-top corner at truncated positions, in the font it was made
 // with (it selects the font into the painter when made; make it just before its texts).
-class TextWriter {
+class TextWriter
+{
 public:
     TextWriter(QPainter& painter, const QFont& font) : m_painter(painter)
     {
@@ -56,10 +57,14 @@ private:
 
 void Line(QPainter& painter, double x1, double y1, double x2, double y2)
 {
-    painter.drawLine(QPoint(static_cast<int>(x1), static_cast<int>(y1)), QPoint(static_cast<int>(x2), static_cast<int>(y2)));
+    painter.drawLine(QPoint(static_cast<int>(x1), static_cast<int>(y1)),
+                     QPoint(static_cast<int>(x2), static_cast<int>(y2)));
 }
 
-QString Latin(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString Latin(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // printf's "%<width>d" / "%<width>s": right-aligned in at least `width` characters.
 QString PadLeft(const std::string& text, int width)
@@ -74,7 +79,8 @@ void DrawFrame(QPainter& painter, const PageGeometry& g, int page, int pageCount
     painter.setPen(defaultPen);
     Line(painter, g.left, g.top, g.right, g.top);
 
-    TextWriter(painter, ReportFont(Face::Sans, 16))(g.left, g.top - 160, QStringLiteral("Electronic Multi-Shot Survey"));
+    TextWriter(painter, ReportFont(Face::Sans, 16))(g.left, g.top - 160,
+                                                    QStringLiteral("Electronic Multi-Shot Survey"));
     const TextWriter small(painter, ReportFont(Face::Sans, 10));
     small(g.right - 1200, g.top - 100,
           QStringLiteral("Printing Time:") + printingTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -103,7 +109,8 @@ void DrawFrame(QPainter& painter, const PageGeometry& g, int page, int pageCount
         const double labelEnd = std::trunc(labelX) + metrics.horizontalAdvance(label);
         info(labelEnd > valueX ? std::ceil(labelEnd + metrics.horizontalAdvance(u' ')) : valueX, y, value);
     };
-    pair(g.left + 200, g.left + 700, g.top + 60, QStringLiteral("Rig No.\uFF1A"), QString::fromStdU16String(data.rigNo));
+    pair(g.left + 200, g.left + 700, g.top + 60, QStringLiteral("Rig No.\uFF1A"),
+         QString::fromStdU16String(data.rigNo));
     pair(g.left + 1800, g.left + 2300, g.top + 60, QStringLiteral("Probe No.\uFF1A"),
          QString::fromStdU16String(data.probeNo));
     pair(g.left + 200, g.left + 700, g.top + 180, QStringLiteral("Well No.\uFF1A"),
@@ -115,9 +122,18 @@ struct Heading {
     const char* text;
     double mm;
 };
-constexpr std::array<Heading, 12> kHeadings{{{"No.", 0},     {"Time", 13}, {"MD", 28},   {"INC", 42},
-                                             {"MagAzi", 54}, {"GTF", 71},  {"MTF", 86},  {"DIP", 100},
-                                             {"GT", 115},    {"MT", 133},  {"TEMP", 145}, {"Voltage", 158}}};
+constexpr std::array<Heading, 12> kHeadings{{{"No.", 0},
+                                             {"Time", 13},
+                                             {"MD", 28},
+                                             {"INC", 42},
+                                             {"MagAzi", 54},
+                                             {"GTF", 71},
+                                             {"MTF", 86},
+                                             {"DIP", 100},
+                                             {"GT", 115},
+                                             {"MT", 133},
+                                             {"TEMP", 145},
+                                             {"Voltage", 158}}};
 
 // The value cells after the number and the time, with the list column whose text they
 // print, and their x offsets in millimetres (each plus 30 dots).
@@ -156,8 +172,8 @@ void DrawMulti(QPainter& painter, const PageGeometry& g, const Report& report, i
     }
 }
 
-constexpr std::array<const char*, 12> kSingleLabels{"No.:", "Time:", "MD:",  "INC:", "MagAzi:", "GTF:",
-                                                    "MTF:", "DIP:",  "GT:",  "MT:",  "TEMP:",   "Voltage:"};
+constexpr std::array<const char*, 12> kSingleLabels{
+    "No.:", "Time:", "MD:", "INC:", "MagAzi:", "GTF:", "MTF:", "DIP:", "GT:", "MT:", "TEMP:", "Voltage:"};
 constexpr std::array<int, 12> kSingleLabelShift{0, 0, 0, 0, -62, 135, 135, 135, 200, 200, 0, -200};
 
 void DrawSingle(QPainter& painter, const PageGeometry& g, const Report& report)
@@ -214,8 +230,10 @@ void Report::drawPage(QPainter& painter, int page, const QDateTime& printingTime
         const bool single = m_data.method == PrintMethod::Single;
         DrawFrame(painter, g, page, pageCount(), printingTime, m_data, m_banner,
                   single ? QStringLiteral("Single") : QStringLiteral("Multi"));
-        if (single) DrawSingle(painter, g, *this);
-        else DrawMulti(painter, g, *this, page);
+        if (single)
+            DrawSingle(painter, g, *this);
+        else
+            DrawMulti(painter, g, *this, page);
     } else {
         int local = page - surveyPages - 1;
         for (const auto& producer : m_extra) {

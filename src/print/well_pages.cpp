@@ -24,13 +24,17 @@ QFont PageFont(int points, bool serif)
     return font;
 }
 
-QString Number(double value, int decimals) { return QStringFromUtf8(orv::well::FixedText(value, decimals)); }
+QString Number(double value, int decimals)
+{
+    return QStringFromUtf8(orv::well::FixedText(value, decimals));
+}
 
 // Right edges of the table's columns, in millimetres from the left margin.
 constexpr std::array<const char*, 10> kTitles{"No.", "MD", "INC", "AZI", "TVD", "N", "E", "VS", "DLS", "QC"};
 constexpr std::array<double, 10> kRightMm{10, 32, 48, 64, 86, 106, 126, 146, 162, 182};
 
-class WellPathPages : public PageProducer {
+class WellPathPages : public PageProducer
+{
 public:
     explicit WellPathPages(WellReportData data) : m_data(std::move(data)) {}
 
@@ -71,8 +75,8 @@ private:
                     .arg(feet ? QStringLiteral("ft") : QStringLiteral("m"), Number(m_data.declination, 2),
                          Number(p.vsAzimuth, 2), feet ? QStringLiteral("100 ft") : QStringLiteral("30 m")),
                 QStringLiteral("Tie-on   MD %1   INC %2°   AZI %3°   TVD %4   N %5   E %6")
-                    .arg(Number(p.tieOn.md, 2), Number(p.tieOn.inc, 2), Number(p.tieOn.azi, 2),
-                         Number(p.tieOn.tvd, 2), Number(p.tieOn.north, 2), Number(p.tieOn.east, 2))};
+                    .arg(Number(p.tieOn.md, 2), Number(p.tieOn.inc, 2), Number(p.tieOn.azi, 2), Number(p.tieOn.tvd, 2),
+                         Number(p.tieOn.north, 2), Number(p.tieOn.east, 2))};
     }
 
     void drawTable(QPainter& painter, const PageGeometry& g, int page) const
@@ -97,9 +101,10 @@ private:
         if (path.empty()) text(painter, g.left, y, QStringLiteral("No station."), false);
         for (std::size_t i = first; i < last; ++i, y += lineStep) {
             const auto& p = path[i];
-            const QString cells[] = {QString::number(i + 1), Number(p.md, 2),    Number(p.inc, 2),
-                                     QStringFromUtf8(orv::well::DirectionText(p.azi, 2)),
-                                     Number(p.tvd, 2),       Number(p.north, 2), Number(p.east, 2), Number(p.vs, 2),
+            const QString cells[] = {QString::number(i + 1), Number(p.md, 2),
+                                     Number(p.inc, 2),       QStringFromUtf8(orv::well::DirectionText(p.azi, 2)),
+                                     Number(p.tvd, 2),       Number(p.north, 2),
+                                     Number(p.east, 2),      Number(p.vs, 2),
                                      Number(p.dls, 2),       qcText(i)};
             for (std::size_t c = 0; c < kTitles.size(); ++c)
                 text(painter, g.left + g.mmX(kRightMm[c]), y, cells[c], true);

@@ -28,7 +28,10 @@ Candidate Inspect(const std::vector<std::uint8_t>& buf, std::size_t p, std::size
 
 }  // namespace
 
-void CommandParser::push(std::span<const std::uint8_t> bytes) { m_buf.insert(m_buf.end(), bytes.begin(), bytes.end()); }
+void CommandParser::push(std::span<const std::uint8_t> bytes)
+{
+    m_buf.insert(m_buf.end(), bytes.begin(), bytes.end());
+}
 
 std::optional<CommandFrame> CommandParser::next()
 {
@@ -52,8 +55,7 @@ std::optional<CommandFrame> CommandParser::next()
             if (keepFrom == m_buf.size()) keepFrom = p;
             break;
         case Candidate::None:
-        case Candidate::Bad:
-            break;
+        case Candidate::Bad: break;
         }
     }
     m_buf.erase(m_buf.begin(), m_buf.begin() + static_cast<std::ptrdiff_t>(keepFrom));

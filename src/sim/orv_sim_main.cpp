@@ -17,18 +17,17 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: orv-sim [options]\n"
-    "  --scenario FILE     survey scenario to serve (default: the built-in survey)\n"
-    "  --link PATH         also make PATH a symbolic link to the port\n"
-    "  --pace              send replies at about 9600 baud (default: at once)\n"
-    "faults (reply frames are numbered from 1):\n"
-    "  --drop N            do not send reply frame N (repeatable)\n"
-    "  --corrupt N         send reply frame N with a bad checksum (repeatable)\n"
-    "  --noise BYTES       send BYTES noise bytes before every frame\n"
-    "  --chunk BYTES       send replies in pieces of BYTES bytes\n"
-    "  --stop-after N      stop answering after N frames\n"
-    "  --hang-up-after N   close the line after N frames\n";
+constexpr const char* kUsage = "usage: orv-sim [options]\n"
+                               "  --scenario FILE     survey scenario to serve (default: the built-in survey)\n"
+                               "  --link PATH         also make PATH a symbolic link to the port\n"
+                               "  --pace              send replies at about 9600 baud (default: at once)\n"
+                               "faults (reply frames are numbered from 1):\n"
+                               "  --drop N            do not send reply frame N (repeatable)\n"
+                               "  --corrupt N         send reply frame N with a bad checksum (repeatable)\n"
+                               "  --noise BYTES       send BYTES noise bytes before every frame\n"
+                               "  --chunk BYTES       send replies in pieces of BYTES bytes\n"
+                               "  --stop-after N      stop answering after N frames\n"
+                               "  --hang-up-after N   close the line after N frames\n";
 
 struct UsageError {
     std::string message;
@@ -60,16 +59,26 @@ int main(int argc, char** argv)
             if (a == "--help" || a == "-h") {
                 std::cout << kUsage;
                 return 0;
-            } else if (a == "--scenario") scenarioPath = value();
-            else if (a == "--link") options.linkPath = value();
-            else if (a == "--pace") options.pace = true;
-            else if (a == "--drop") faults.drop.insert(Count(a, value()));
-            else if (a == "--corrupt") faults.corrupt.insert(Count(a, value()));
-            else if (a == "--noise") faults.noiseBytes = Count(a, value());
-            else if (a == "--chunk") faults.chunkSize = Count(a, value());
-            else if (a == "--stop-after") faults.stopAfter = Count(a, value());
-            else if (a == "--hang-up-after") faults.hangUpAfter = Count(a, value());
-            else throw UsageError{"unknown option " + std::string(a)};
+            } else if (a == "--scenario")
+                scenarioPath = value();
+            else if (a == "--link")
+                options.linkPath = value();
+            else if (a == "--pace")
+                options.pace = true;
+            else if (a == "--drop")
+                faults.drop.insert(Count(a, value()));
+            else if (a == "--corrupt")
+                faults.corrupt.insert(Count(a, value()));
+            else if (a == "--noise")
+                faults.noiseBytes = Count(a, value());
+            else if (a == "--chunk")
+                faults.chunkSize = Count(a, value());
+            else if (a == "--stop-after")
+                faults.stopAfter = Count(a, value());
+            else if (a == "--hang-up-after")
+                faults.hangUpAfter = Count(a, value());
+            else
+                throw UsageError{"unknown option " + std::string(a)};
         }
     } catch (const UsageError& e) {
         std::cerr << "orv-sim: " << e.message << "\n" << kUsage;
@@ -88,8 +97,7 @@ int main(int argc, char** argv)
             scenarioPath.empty() ? orv::sim::ScenarioParams{} : orv::sim::LoadScenarioFile(scenarioPath);
         orv::sim::Scenario scenario = orv::sim::BuildScenario(params);
         std::cerr << "orv-sim: probe " << params.probeNumber << ", " << scenario.history.size() << " samples, "
-                  << scenario.stations.size() << " stations, " << scenario.syncMarks.size()
-                  << " Synchronizer marks\n";
+                  << scenario.stations.size() << " stations, " << scenario.syncMarks.size() << " Synchronizer marks\n";
         auto log = [](const std::string& line) { std::cerr << "orv-sim: " << line << '\n'; };
         orv::sim::PtyServer server(orv::sim::Simulator(std::move(scenario), faults, {}, log), options);
         if (!options.linkPath.empty())

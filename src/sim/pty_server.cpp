@@ -65,7 +65,7 @@ PtyServer::PtyServer(Simulator simulator, PtyOptions options)
         MakeRaw(m_slaveHold);
 
         if (!m_options.linkPath.empty()) {
-            struct stat st{};
+            struct stat st {};
             if (lstat(m_options.linkPath.c_str(), &st) == 0) {
                 if (!S_ISLNK(st.st_mode)) {
                     errno = EEXIST;
@@ -83,7 +83,10 @@ PtyServer::PtyServer(Simulator simulator, PtyOptions options)
     }
 }
 
-PtyServer::~PtyServer() { hangUp(); }
+PtyServer::~PtyServer()
+{
+    hangUp();
+}
 
 void PtyServer::hangUp()
 {

@@ -20,8 +20,14 @@ constexpr std::size_t kMaxSamples = 50000;  // the field strength a calibrated M
 using Vec3 = std::array<double, 3>;
 using Mat3 = std::array<double, 9>;  // row-major
 
-double Rad(double deg) { return deg * kPi / 180.0; }
-double Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double Rad(double deg)
+{
+    return deg * kPi / 180.0;
+}
+double Dot(const Vec3& a, const Vec3& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 Vec3 Cross(const Vec3& a, const Vec3& b)
 {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
@@ -29,8 +35,8 @@ Vec3 Cross(const Vec3& a, const Vec3& b)
 
 Mat3 Inverse(const Mat3& m)
 {
-    const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
-                       m[2] * (m[3] * m[7] - m[4] * m[6]);
+    const double det =
+        m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
     if (det == 0.0) throw Error(ErrorKind::InvalidArgument, "calibration matrix cannot be inverted");
     const double k = 1.0 / det;
     return {(m[4] * m[8] - m[5] * m[7]) * k, (m[2] * m[7] - m[1] * m[8]) * k, (m[1] * m[5] - m[2] * m[4]) * k,
@@ -48,7 +54,8 @@ double Reference(const CalibrationSet& cal, std::size_t first, double t)
 }
 
 // Small deterministic generator (xorshift32) for sensor noise.
-class Noise {
+class Noise
+{
 public:
     explicit Noise(std::uint32_t seed) : m_state(seed ? seed : 0x9E3779B9u) {}
     // Uniform in [-1, 1].
@@ -64,7 +71,10 @@ private:
     std::uint32_t m_state;
 };
 
-double Lerp(double a, double b, double f) { return a + (b - a) * f; }
+double Lerp(double a, double b, double f)
+{
+    return a + (b - a) * f;
+}
 
 // Interpolates an azimuth along the shorter arc.
 double LerpAngle(double a, double b, double f)
@@ -89,8 +99,8 @@ void Validate(const ScenarioParams& p, const std::vector<StationPlan>& stations)
     if (p.intervalSeconds < 1) fail("interval must be at least 1 second");
     if (p.stopSeconds < p.intervalSeconds) fail("stop must last at least one sample interval");
     if (!(p.speed > 0)) fail("speed must be positive");
-    if (MakeDateTime(p.start.year, p.start.month, p.start.day, p.start.hour, p.start.minute, p.start.second)
-            .status != kDateTimeValid ||
+    if (MakeDateTime(p.start.year, p.start.month, p.start.day, p.start.hour, p.start.minute, p.start.second).status !=
+            kDateTimeValid ||
         p.start.year < 2000 || p.start.year > 2099)
         fail("start must be a valid time in 2000..2099");
     if (stations.empty()) fail("at least one station is needed");
@@ -99,7 +109,8 @@ void Validate(const ScenarioParams& p, const std::vector<StationPlan>& stations)
         if (i > 0 && stations[i].depth < stations[i - 1].depth) fail("stations must be in order of depth");
     }
     for (std::int32_t s : p.reshoot.value_or(std::vector<std::int32_t>{}))
-        if (s < 0 || static_cast<std::size_t>(s) >= stations.size()) fail("reshoot names a station that does not exist");
+        if (s < 0 || static_cast<std::size_t>(s) >= stations.size())
+            fail("reshoot names a station that does not exist");
     if (p.extraMarks < 0) fail("extra_marks must not be negative");
     if (p.noiseCounts < 0) fail("noise must not be negative");
     for (double v : {p.batteryStart, p.batteryEnd})
@@ -118,8 +129,7 @@ DeviceSeconds SecondsFromCivil(const CivilTime& t)
 {
     using namespace std::chrono;
     const sys_days d = year{t.year} / month{static_cast<unsigned>(t.month)} / day{static_cast<unsigned>(t.day)};
-    return static_cast<DeviceSeconds>(d.time_since_epoch().count()) * 86400 + t.hour * 3600 + t.minute * 60 +
-           t.second;
+    return static_cast<DeviceSeconds>(d.time_since_epoch().count()) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
 CivilTime CivilFromSeconds(DeviceSeconds s)
@@ -132,9 +142,12 @@ CivilTime CivilFromSeconds(DeviceSeconds s)
         --days;
     }
     const year_month_day ymd{sys_days{std::chrono::days{days}}};
-    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-            static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(rest / 3600),
-            static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60)};
+    return {static_cast<int>(ymd.year()),
+            static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day())),
+            static_cast<int>(rest / 3600),
+            static_cast<int>(rest / 60 % 60),
+            static_cast<int>(rest % 60)};
 }
 
 DeviceSeconds HostLocalNow()
@@ -177,8 +190,8 @@ CalibrationSet BuiltInCalibration()
     for (std::size_t a = 0; a < 6; ++a) {
         const double k = static_cast<double>(a);
         // Coefficients from T^6 down to T^0.
-        const std::array<double, 7> upper{0, 2.0e-10, -1.5e-7, 4.0e-5, -0.012 + 0.002 * k, 1.8 - 0.3 * k,
-                                          4440 + 37 * k};
+        const std::array<double, 7> upper{
+            0, 2.0e-10, -1.5e-7, 4.0e-5, -0.012 + 0.002 * k, 1.8 - 0.3 * k, 4440 + 37 * k};
         const std::array<double, 7> lower{0, -1.0e-10, 1.2e-7, 3.0e-5, -0.010, 1.5 - 0.2 * k, -(4480 + 29 * k)};
         std::copy(upper.begin(), upper.end(), cal.c.begin() + 30 + 14 * a);
         std::copy(lower.begin(), lower.end(), cal.c.begin() + 37 + 14 * a);
@@ -243,8 +256,8 @@ Scenario BuildScenario(const ScenarioParams& params)
     // Arrival time of each station, relative to the first sample.
     std::vector<double> arrive(trip.size());
     for (std::size_t i = 0; i < trip.size(); ++i)
-        arrive[i] = i == 0 ? 0.0
-                           : arrive[i - 1] + params.stopSeconds + (trip[i - 1].depth - trip[i].depth) / params.speed;
+        arrive[i] =
+            i == 0 ? 0.0 : arrive[i - 1] + params.stopSeconds + (trip[i - 1].depth - trip[i].depth) / params.speed;
     const double end = arrive.back() + params.stopSeconds + 60;  // the probe moves on a minute after the last stop
     if (!(end / interval < static_cast<double>(kMaxSamples)))
         throw Error(ErrorKind::InvalidArgument, "the survey would take more than " + std::to_string(kMaxSamples) +
@@ -262,8 +275,8 @@ Scenario BuildScenario(const ScenarioParams& params)
         const double leave = arrive[i] + params.stopSeconds;
         if (t < leave) return {s.depth, s.inc, s.azimuth, s.toolFace, false};
         if (i + 1 == trip.size())  // pulling on after the last station
-            return {std::max(0.0, s.depth - (t - leave) * params.speed), s.inc, s.azimuth,
-                    s.toolFace + 3 * (t - leave), true};
+            return {std::max(0.0, s.depth - (t - leave) * params.speed), s.inc, s.azimuth, s.toolFace + 3 * (t - leave),
+                    true};
         const StationPlan& n = trip[i + 1];
         const double f = (t - leave) / (arrive[i + 1] - leave);
         return {Lerp(s.depth, n.depth, f), Lerp(s.inc, n.inc, f), LerpAngle(s.azimuth, n.azimuth, f),
@@ -296,8 +309,10 @@ Scenario BuildScenario(const ScenarioParams& params)
     }
 
     std::set<std::int32_t> reshoot;
-    if (params.reshoot) reshoot.insert(params.reshoot->begin(), params.reshoot->end());
-    else if (trip.size() >= 3) reshoot.insert(static_cast<std::int32_t>(trip.size() / 2));
+    if (params.reshoot)
+        reshoot.insert(params.reshoot->begin(), params.reshoot->end());
+    else if (trip.size() >= 3)
+        reshoot.insert(static_cast<std::int32_t>(trip.size() / 2));
     for (std::size_t i = 0; i < trip.size(); ++i) {
         DesignedStation d;
         static_cast<StationPlan&>(d) = trip[i];
@@ -315,8 +330,9 @@ Scenario BuildScenario(const ScenarioParams& params)
         sc.syncMarks.push_back({station, d.time});
     }
     for (int j = 0; j < params.extraMarks; ++j)
-        sc.syncMarks.push_back({static_cast<std::int32_t>(plan.size()) + j,
-                                firstSample + static_cast<DeviceSeconds>(arrive.back() + params.stopSeconds) + 30 * (j + 1)});
+        sc.syncMarks.push_back(
+            {static_cast<std::int32_t>(plan.size()) + j,
+             firstSample + static_cast<DeviceSeconds>(arrive.back() + params.stopSeconds) + 30 * (j + 1)});
     sc.syncKeep = static_cast<std::uint32_t>(plan.size());
     return sc;
 }

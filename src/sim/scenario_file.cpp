@@ -18,7 +18,8 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-class LineParser {
+class LineParser
+{
 public:
     LineParser(std::size_t line, std::string_view value) : m_line(line), m_rest(value) {}
 
@@ -66,8 +67,8 @@ CivilTime ParseStart(LineParser& lp, std::string_view value)
     CivilTime t;
     char extra = 0;
     const std::string text(value);
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d %c", &t.year, &t.month, &t.day, &t.hour, &t.minute,
-                    &t.second, &extra) != 6)
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d %c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
+                    &extra) != 6)
         lp.fail("start must read YYYY-MM-DD HH:MM:SS");
     return t;
 }
@@ -133,9 +134,12 @@ ScenarioParams ParseScenario(std::string_view text)
             p.toolFaceOffset = static_cast<float>(lp.number());
             lp.end();
         } else if (key == "calibration") {
-            if (value == "builtin") p.idealCalibration = false;
-            else if (value == "ideal") p.idealCalibration = true;
-            else lp.fail("calibration must be builtin or ideal");
+            if (value == "builtin")
+                p.idealCalibration = false;
+            else if (value == "ideal")
+                p.idealCalibration = true;
+            else
+                lp.fail("calibration must be builtin or ideal");
         } else if (key == "reshoot") {
             p.reshoot.emplace();
             while (!lp.atEnd()) p.reshoot->push_back(lp.integer<std::int32_t>(0, 100000));

@@ -14,7 +14,10 @@ namespace {
 using Frames = std::vector<std::vector<std::uint8_t>>;
 namespace code = device::code;
 
-std::uint8_t Bcd(int value) { return static_cast<std::uint8_t>(device::IntToBcd(value) & 0xFF); }
+std::uint8_t Bcd(int value)
+{
+    return static_cast<std::uint8_t>(device::IntToBcd(value) & 0xFF);
+}
 
 // Year - 2000, month, day, hour, minute, second.
 void WriteBcdTime(ByteWriter& w, DeviceSeconds t)
@@ -154,9 +157,7 @@ Frames Simulator::answerProbe(const CommandFrame& cmd)
     };
 
     switch (cmd.code) {
-    case code::kTest:
-        reply(code::kTest, {});
-        break;
+    case code::kTest: reply(code::kTest, {}); break;
     case code::kInfo: {
         w.write(std::uint8_t{0});
         for (std::size_t i = 0; i < 10; ++i)
@@ -232,21 +233,17 @@ Frames Simulator::answerProbe(const CommandFrame& cmd)
         m_probe.history.clear();
         reply(code::kClear, {});
         break;
-    case code::kReadTime:
-        clockReply(code::kReadTime);
-        break;
+    case code::kReadTime: clockReply(code::kReadTime); break;
     case code::kSetTime: {
         if (cmd.payload.size() < 9) break;
         const std::uint16_t year = LoadLE<std::uint16_t>(cmd.payload.data() + 1);
         // The full year is authoritative when it fits the two BCD digits the clock keeps.
         const int fullYear = year >= 2000 && year <= 2099 ? year : 0;
-        if (auto t = ReadBcdTime(std::span(cmd.payload).subspan(3, 6), fullYear))
-            m_probe.clockOffset = *t - m_clock();
+        if (auto t = ReadBcdTime(std::span(cmd.payload).subspan(3, 6), fullYear)) m_probe.clockOffset = *t - m_clock();
         clockReply(code::kSetTime);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return out;
 }
@@ -265,9 +262,7 @@ Frames Simulator::answerSync(const CommandFrame& cmd)
     };
 
     switch (cmd.code) {
-    case code::kTest:
-        reply(code::kTest, {});
-        break;
+    case code::kTest: reply(code::kTest, {}); break;
     case code::kReadStored: {
         w.write(static_cast<std::uint32_t>(m_sync.marks.size()));
         w.write(m_sync.keep);
@@ -290,16 +285,13 @@ Frames Simulator::answerSync(const CommandFrame& cmd)
         m_sync.keep = 0;
         reply(code::kClear, {});
         break;
-    case code::kReadTime:
-        clockReply(code::kReadTime);
-        break;
+    case code::kReadTime: clockReply(code::kReadTime); break;
     case code::kSetTime:
         if (cmd.payload.size() < 6) break;
         if (auto t = ReadBcdTime(std::span(cmd.payload).first(6), 0)) m_sync.clockOffset = *t - m_clock();
         clockReply(code::kSetTime);
         break;
-    default:
-        break;
+    default: break;
     }
     return out;
 }

@@ -34,8 +34,14 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kSecondBranchLimit = 0.7071068;
 
-std::size_t UpperRefOf(std::size_t axis) { return kFirstReference + kReferenceStride * axis; }
-std::size_t LowerRefOf(std::size_t axis) { return UpperRefOf(axis) + 7; }
+std::size_t UpperRefOf(std::size_t axis)
+{
+    return kFirstReference + kReferenceStride * axis;
+}
+std::size_t LowerRefOf(std::size_t axis)
+{
+    return UpperRefOf(axis) + 7;
+}
 
 // Evaluates a T^6..T^0 polynomial, adding the terms as T^1, T^0, T^2 .. T^6.
 double Reference(const CalibrationSet& cal, std::size_t first, const double (&powers)[7])
@@ -59,7 +65,10 @@ float Calibrated(const CalibrationSet& cal, std::size_t matrix, std::size_t offs
     return static_cast<float>(sum);
 }
 
-float Degrees(double radians) { return ToStoredAngle(NormalizeAngle(radians * 180.0 / kPi)); }
+float Degrees(double radians)
+{
+    return ToStoredAngle(NormalizeAngle(radians * 180.0 / kPi));
+}
 
 }  // namespace
 
@@ -92,9 +101,8 @@ void CalibrationSet::encode(std::span<std::uint8_t, kImageSize> out) const
 SensorSample SensorSample::decode(std::span<const std::uint8_t, kImageSize> image)
 {
     SensorSample s;
-    float* fields[] = {&s.inc, &s.magAzi, &s.temp, &s.gtf, &s.mtf, &s.dip, &s.gt, &s.mt, &s.gx, &s.gy,
-                       &s.gz,  &s.mx,     &s.my,   &s.mz,  &s.rawGx, &s.rawGy, &s.rawGz, &s.rawMx,
-                       &s.rawMy, &s.rawMz};
+    float* fields[] = {&s.inc, &s.magAzi, &s.temp, &s.gtf, &s.mtf,   &s.dip,   &s.gt,    &s.mt,    &s.gx,    &s.gy,
+                       &s.gz,  &s.mx,     &s.my,   &s.mz,  &s.rawGx, &s.rawGy, &s.rawGz, &s.rawMx, &s.rawMy, &s.rawMz};
     static_assert(std::size(fields) * 4 == kImageSize);
     for (std::size_t i = 0; i < std::size(fields); ++i) *fields[i] = LoadLE<float>(image.data() + 4 * i);
     return s;
@@ -102,7 +110,7 @@ SensorSample SensorSample::decode(std::span<const std::uint8_t, kImageSize> imag
 
 void SensorSample::encode(std::span<std::uint8_t, kImageSize> out) const
 {
-    const float fields[] = {inc, magAzi, temp, gtf, mtf, dip, gt, mt, gx, gy,
+    const float fields[] = {inc, magAzi, temp, gtf, mtf,   dip,   gt,    mt,    gx,    gy,
                             gz,  mx,     my,   mz,  rawGx, rawGy, rawGz, rawMx, rawMy, rawMz};
     for (std::size_t i = 0; i < std::size(fields); ++i) StoreLE(out.data() + 4 * i, fields[i]);
 }
@@ -187,8 +195,8 @@ void ComputeSample(const CalibrationSet& cal, SensorSample& s)
 
     const float dipNumerator = gz * mz + p;
     const float dipDenominator = mt * gt;
-    const float dip = static_cast<float>(
-        std::asin(static_cast<double>(dipNumerator) / static_cast<double>(dipDenominator)));
+    const float dip =
+        static_cast<float>(std::asin(static_cast<double>(dipNumerator) / static_cast<double>(dipDenominator)));
     s.dip = Degrees(dip);
 }
 

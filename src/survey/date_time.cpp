@@ -34,7 +34,10 @@ constexpr long long kOleEpochFromUnix = -25569;  // 1899-12-30 relative to 1970-
 constexpr double kMinDate = -657434.0;           // 0100-01-01
 constexpr double kMaxDate = 2958465.999999;      // 9999-12-31 23:59:59
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m)
 {
@@ -47,13 +50,13 @@ int DaysInMonth(int y, int m)
 DateTime MakeDateTime(int year, int month, int day, int hour, int minute, int second)
 {
     DateTime t;
-    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
         t.status = kDateTimeInvalid;
         return t;
     }
-    const long long days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                           kOleEpochFromUnix;
+    const long long days =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kOleEpochFromUnix;
     const double fraction = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
     // Before the epoch the integer part counts back while the fraction still counts forward.
     t.value = days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
@@ -85,8 +88,8 @@ std::string FormatDateTime(const DateTime& t)
     const auto c = CivilFromDate(t.value);
     if (!c) return "Invalid DateTime";
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c->year, c->month, c->day, c->hour,
-                  c->minute, c->second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c->year, c->month, c->day, c->hour, c->minute,
+                  c->second);
     return text;
 }
 

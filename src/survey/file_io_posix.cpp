@@ -15,14 +15,18 @@
 namespace orv {
 namespace {
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+std::string ErrnoText(int error)
+{
+    return std::strerror(error);
+}
 
 Error IoError(const char* verb, const std::filesystem::path& path, int error)
 {
     return Error(ErrorKind::Io, std::string(verb) + " " + PathText(path) + ": " + ErrnoText(error));
 }
 
-class FileDescriptor {
+class FileDescriptor
+{
 public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;

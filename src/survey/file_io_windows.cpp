@@ -40,7 +40,8 @@ std::string SystemText(DWORD code)
     wchar_t buffer[512];
     DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
                              MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, 512, nullptr);
-    while (n > 0 && (buffer[n - 1] == L'\r' || buffer[n - 1] == L'\n' || buffer[n - 1] == L'.' || buffer[n - 1] == L' '))
+    while (n > 0 &&
+           (buffer[n - 1] == L'\r' || buffer[n - 1] == L'\n' || buffer[n - 1] == L'.' || buffer[n - 1] == L' '))
         --n;
     if (n == 0) return "system error " + std::to_string(code);
     return Utf8(buffer, static_cast<int>(n));
@@ -60,8 +61,8 @@ bool IsBusy(DWORD code)
 }
 
 // The attributes a replacing file takes over from the file it replaces.
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // Runs `step` (which returns 0 or an error code) until it succeeds, fails for another
 // reason than a busy file, or the attempts are used up; returns its last result.
@@ -77,7 +78,8 @@ DWORD Retrying(Step step)
     return code;
 }
 
-class Handle {
+class Handle
+{
 public:
     explicit Handle(HANDLE h) : m_h(h) {}
     Handle(const Handle&) = delete;
@@ -112,7 +114,7 @@ HANDLE CreateTemporary(const std::filesystem::path& folder, const std::filesyste
         hidden.append(target.filename().native()).append(suffix);
         name = folder / hidden;
         const HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
+                                     attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) return h;
         error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;

@@ -26,7 +26,8 @@ namespace {
 std::int32_t WrappedProduct(std::size_t k, std::int16_t interval)
 {
     // 32-bit signed product with two's-complement wrap, without signed-overflow UB.
-    const std::uint32_t p = static_cast<std::uint32_t>(k) * static_cast<std::uint32_t>(static_cast<std::int32_t>(interval));
+    const std::uint32_t p =
+        static_cast<std::uint32_t>(k) * static_cast<std::uint32_t>(static_cast<std::int32_t>(interval));
     return static_cast<std::int32_t>(p);
 }
 }  // namespace

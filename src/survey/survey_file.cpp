@@ -27,7 +27,8 @@ Error Truncated(std::string_view item)
 // Byte sources. Both hand out the next n bytes as a span, valid until the next call, and
 // know how many bytes remain, so every count is checked before anything is reserved.
 
-class MemorySource {
+class MemorySource
+{
 public:
     explicit MemorySource(std::span<const std::uint8_t> data) : m_reader(data) {}
     std::uint64_t remaining() const { return m_reader.remaining(); }
@@ -38,7 +39,8 @@ private:
     ByteReader m_reader;
 };
 
-class FileSource {
+class FileSource
+{
 public:
     explicit FileSource(InputFile& file) : m_file(file), m_remaining(file.size()) {}
     std::uint64_t remaining() const { return m_remaining; }
@@ -77,8 +79,7 @@ std::optional<Error> ReadString(Source& src, std::string_view item, std::u16stri
     std::uint32_t units = 0;
     if (!ReadU32(src, units)) return Truncated(item);
     std::span<const std::uint8_t> bytes;
-    if (std::uint64_t{units} * 2 > src.remaining() || !src.take(std::size_t{units} * 2, bytes))
-        return Truncated(item);
+    if (std::uint64_t{units} * 2 > src.remaining() || !src.take(std::size_t{units} * 2, bytes)) return Truncated(item);
     out.resize(units);
     for (std::size_t i = 0; i < units; ++i) out[i] = LoadLE<char16_t>(bytes.data() + 2 * i);
     return std::nullopt;
@@ -127,9 +128,8 @@ std::optional<Error> Parse(Source& src, Survey& out)
     std::uint32_t count = 0;
     if (!ReadU32(src, count)) return Truncated("record count");
     if (count > kMaxSurveyRecords)
-        return Error(ErrorKind::TooLarge, "The survey file announces " + std::to_string(count) +
-                                              " records; at most " + std::to_string(kMaxSurveyRecords) +
-                                              " can be loaded.");
+        return Error(ErrorKind::TooLarge, "The survey file announces " + std::to_string(count) + " records; at most " +
+                                              std::to_string(kMaxSurveyRecords) + " can be loaded.");
     if (std::uint64_t{count} * SurveyRecord::kImageSize > src.remaining()) return Truncated("survey record list");
     s.records.reserve(count);
     for (std::size_t done = 0; done < count;) {
@@ -165,7 +165,10 @@ std::u16string DecimalText(std::int16_t value)
     return std::u16string(text, text + n);
 }
 
-std::size_t StringItemSize(const std::u16string& s) { return 4 + 2 * s.size(); }
+std::size_t StringItemSize(const std::u16string& s)
+{
+    return 4 + 2 * s.size();
+}
 
 }  // namespace
 
@@ -227,11 +230,11 @@ std::optional<Error> SaveSurveyFile(const std::filesystem::path& path, const Sur
     // Never write a file that loading would refuse.
     if (survey.records.size() > kMaxSurveyRecords)
         return Error(ErrorKind::TooLarge, "A survey file holds at most " + std::to_string(kMaxSurveyRecords) +
-                                              " records; this survey has " +
-                                              std::to_string(survey.records.size()) + ".");
+                                              " records; this survey has " + std::to_string(survey.records.size()) +
+                                              ".");
     constexpr std::size_t kMaxCount = std::numeric_limits<std::uint32_t>::max();
-    if (survey.syncRecords.size() > kMaxCount || survey.rigNo.size() > kMaxCount ||
-        survey.wellNo.size() > kMaxCount || survey.probeNo.size() > kMaxCount)
+    if (survey.syncRecords.size() > kMaxCount || survey.rigNo.size() > kMaxCount || survey.wellNo.size() > kMaxCount ||
+        survey.probeNo.size() > kMaxCount)
         return Error(ErrorKind::TooLarge, "The survey is too large for a survey file.");
 
     return ReplaceFileContents(path, SerializeSurvey(survey));

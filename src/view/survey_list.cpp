@@ -27,8 +27,8 @@ std::string Fixed(float value, int precision)
     }
     if (biased == 0xFF || e > 24 || precision < 0 || precision > 4) {
         char text[400];  // enough for DBL_MAX in fixed notation
-        const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
-                                          std::chars_format::fixed, precision);
+        const auto result =
+            std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, precision);
         return std::string(text, result.ptr);
     }
     const std::uint64_t scaled = m * kPow10[precision];  // below 2^38
@@ -84,10 +84,9 @@ void AppendTwoDigits(std::string& out, std::int64_t value)
 const std::array<ColumnInfo, kColumnCount>& Columns()
 {
     static constexpr std::array<ColumnInfo, kColumnCount> columns{{
-        {"", 25},        {"No.", 60},     {"Rel Time", 100}, {"MD", 70},        {"INC", 70},  {"MagAZI", 70},
-        {"GTF", 100},    {"MTF", 100},    {"DIP", 80},       {"GT", 80},        {"MT", 70},   {"TEMP", 50},
-        {"Voltage", 60}, {"Std Time", 100}, {"Mag Field", 80}, {"gx", 50},      {"gy", 50},   {"gz", 50},
-        {"mx", 50},      {"my", 50},      {"mz", 50},
+        {"", 25},          {"No.", 60}, {"Rel Time", 100}, {"MD", 70}, {"INC", 70},  {"MagAZI", 70},  {"GTF", 100},
+        {"MTF", 100},      {"DIP", 80}, {"GT", 80},        {"MT", 70}, {"TEMP", 50}, {"Voltage", 60}, {"Std Time", 100},
+        {"Mag Field", 80}, {"gx", 50},  {"gy", 50},        {"gz", 50}, {"mx", 50},   {"my", 50},      {"mz", 50},
     }};
     return columns;
 }
@@ -133,12 +132,9 @@ std::string RecordCellText(const SurveyRecord& record, int column, std::size_t r
                            std::int16_t sampleDelay, std::int16_t sampleInterval)
 {
     switch (column) {
-    case kColNo:
-        return RowNumberText(row);
-    case kColRelTime:
-        return RelTimeText(sampleDelay, sampleInterval, recordIndex);
-    case kColMd:
-        return record.selected != 0 ? Fixed(record.md, 2) : std::string();
+    case kColNo: return RowNumberText(row);
+    case kColRelTime: return RelTimeText(sampleDelay, sampleInterval, recordIndex);
+    case kColMd: return record.selected != 0 ? Fixed(record.md, 2) : std::string();
     case kColInc: {
         // A vertical probe reads 0, never 360 (the rounding of the inclination formula
         // can store 360.0 for it).
@@ -149,54 +145,40 @@ std::string RecordCellText(const SurveyRecord& record, int column, std::size_t r
         std::string text = AngleText(record.magAzi, 1);
         return text == "360.0" ? "0.0" : text;
     }
-    case kColGtf:
-        return AngleText(record.gtf, 1);
-    case kColMtf:
-        return AngleText(record.mtf, 1);
-    case kColDip:
-        return AngleText(record.dip, 1);
-    case kColGt:
-        return Fixed(record.gt, 4);
-    case kColMt:
-        return Fixed(record.mt, 4);
-    case kColTemp:
-        return Fixed(record.temp, 1);
-    case kColVoltage:
-        return Fixed(record.voltage, 1);
-    case kColStdTime:
-        return FormatDateTime(record.time);
+    case kColGtf: return AngleText(record.gtf, 1);
+    case kColMtf: return AngleText(record.mtf, 1);
+    case kColDip: return AngleText(record.dip, 1);
+    case kColGt: return Fixed(record.gt, 4);
+    case kColMt: return Fixed(record.mt, 4);
+    case kColTemp: return Fixed(record.temp, 1);
+    case kColVoltage: return Fixed(record.voltage, 1);
+    case kColStdTime: return FormatDateTime(record.time);
     case kColMagField: {
         const float field = record.mt * 52326.0f;  // formed in single precision
         return Fixed(field, 0);
     }
-    case kColGx:
-        return Fixed(record.gx, 4);
-    case kColGy:
-        return Fixed(record.gy, 4);
-    case kColGz:
-        return Fixed(record.gz, 4);
-    case kColMx:
-        return Fixed(record.mx, 4);
-    case kColMy:
-        return Fixed(record.my, 4);
-    case kColMz:
-        return Fixed(record.mz, 4);
+    case kColGx: return Fixed(record.gx, 4);
+    case kColGy: return Fixed(record.gy, 4);
+    case kColGz: return Fixed(record.gz, 4);
+    case kColMx: return Fixed(record.mx, 4);
+    case kColMy: return Fixed(record.my, 4);
+    case kColMz: return Fixed(record.mz, 4);
     default:  // the check box column, and columns that do not exist
         return {};
     }
 }
 
-std::string FixedText(float value, int precision) { return Fixed(value, precision); }
+std::string FixedText(float value, int precision)
+{
+    return Fixed(value, precision);
+}
 
 std::string SyncCellText(const SyncRecord& record, int column, std::size_t row)
 {
     switch (column) {
-    case kColNo:
-        return RowNumberText(row);
-    case kColStdTime:
-        return FormatDateTime(record.time);
-    default:
-        return {};
+    case kColNo: return RowNumberText(row);
+    case kColStdTime: return FormatDateTime(record.time);
+    default: return {};
     }
 }
 

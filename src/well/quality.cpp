@@ -18,7 +18,10 @@ bool WithinTolerance(double difference, double tolerance, double magnitude)
 
 }  // namespace
 
-float MagFieldOf(const SurveyRecord& record) { return record.mt * 52326.0f; }
+float MagFieldOf(const SurveyRecord& record)
+{
+    return record.mt * 52326.0f;
+}
 
 double AngleBetween(double a, double b)
 {
@@ -28,8 +31,7 @@ double AngleBetween(double a, double b)
 
 const char* ChecksText(const StationQc& qc)
 {
-    static const char* const kTexts[] = {"OK",       "GT",       "FIELD",     "GT FIELD",
-                                         "DIP",      "GT DIP",   "FIELD DIP", "GT FIELD DIP"};
+    static const char* const kTexts[] = {"OK", "GT", "FIELD", "GT FIELD", "DIP", "GT DIP", "FIELD DIP", "GT FIELD DIP"};
     const int failed = (qc.gravityOk ? 0 : 1) | (qc.fieldOk == false ? 2 : 0) | (qc.dipOk == false ? 4 : 0);
     return kTexts[failed];
 }

@@ -21,7 +21,10 @@ constexpr int kVersion = 1;
 // A well-parameter file is a few hundred bytes; anything far larger is not one.
 constexpr std::uint64_t kMaxFileSize = 1 << 20;
 
-Error Damaged(const std::string& what) { return Error(ErrorKind::BadFormat, "well parameters: " + what); }
+Error Damaged(const std::string& what)
+{
+    return Error(ErrorKind::BadFormat, "well parameters: " + what);
+}
 
 std::optional<Error> CheckRange(const char* name, double value, double low, double high)
 {
@@ -118,9 +121,12 @@ std::size_t NestingDepth(const std::string& text)
     bool inString = false, escaped = false;
     for (const char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -144,7 +150,10 @@ std::filesystem::path WellParametersPathFor(const std::filesystem::path& surveyP
     return result;
 }
 
-const char* DepthUnitText(DepthUnit unit) { return unit == DepthUnit::Feet ? "ft" : "m"; }
+const char* DepthUnitText(DepthUnit unit)
+{
+    return unit == DepthUnit::Feet ? "ft" : "m";
+}
 
 std::optional<DepthUnit> DepthUnitFromText(const std::string& text)
 {
@@ -197,9 +206,8 @@ std::string SerializeWellParameters(const WellParameters& p)
                   {"referenceDip", optionalNumber(p.qc.referenceDip)},
                   {"dipTolerance", p.qc.dipTolerance}};
     if (p.location)
-        root["location"] = {{"latitude", p.location->latitude},
-                            {"longitude", p.location->longitude},
-                            {"height", p.location->height}};
+        root["location"] = {
+            {"latitude", p.location->latitude}, {"longitude", p.location->longitude}, {"height", p.location->height}};
     if (p.date) root["date"] = DateText(*p.date);
     return root.dump(2) + "\n";
 }
@@ -229,8 +237,8 @@ std::optional<Error> ParseWellParameters(const std::string& text, WellParameters
     const json* object = nullptr;
     if (auto e = ReadObject(root, "tieOn", object)) return e;
     if (object) {
-        const std::pair<const char*, double*> fields[] = {{"md", &p.tieOn.md},   {"inc", &p.tieOn.inc},
-                                                          {"azi", &p.tieOn.azi}, {"tvd", &p.tieOn.tvd},
+        const std::pair<const char*, double*> fields[] = {{"md", &p.tieOn.md},       {"inc", &p.tieOn.inc},
+                                                          {"azi", &p.tieOn.azi},     {"tvd", &p.tieOn.tvd},
                                                           {"north", &p.tieOn.north}, {"east", &p.tieOn.east}};
         for (const auto& [key, value] : fields)
             if (auto e = ReadNumber(*object, key, *value, "tieOn.")) return e;
@@ -247,7 +255,8 @@ std::optional<Error> ParseWellParameters(const std::string& text, WellParameters
         if (!location->is_object()) return Damaged("location is not an object");
         WellLocation l;
         for (const auto& [key, value] : {std::pair<const char*, double*>{"latitude", &l.latitude},
-                                         {"longitude", &l.longitude}, {"height", &l.height}}) {
+                                         {"longitude", &l.longitude},
+                                         {"height", &l.height}}) {
             if (!location->contains(key)) return Damaged(std::string("location.") + key + " is missing");
             if (auto e = ReadNumber(*location, key, *value, "location.")) return e;
         }
@@ -276,12 +285,10 @@ std::optional<Error> LoadWellParameters(const std::filesystem::path& path, WellP
         return Error(ErrorKind::Io, "No well-parameter file " + PathText(path.filename()));
     InputFile file;
     if (auto error = file.open(path)) return error;
-    if (file.size() > kMaxFileSize)
-        return Damaged(PathText(path.filename()) + " is not a well-parameter file");
+    if (file.size() > kMaxFileSize) return Damaged(PathText(path.filename()) + " is not a well-parameter file");
     std::string text(std::size_t(file.size()), '\0');
     if (!file.read(std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size())))
-        return file.ioError() ? *file.ioError()
-                              : Damaged(PathText(path.filename()) + " is not a well-parameter file");
+        return file.ioError() ? *file.ioError() : Damaged(PathText(path.filename()) + " is not a well-parameter file");
     if (auto error = ParseWellParameters(text, out))
         return Error(error->kind(), PathText(path.filename()) + ": " + error->message());
     return std::nullopt;

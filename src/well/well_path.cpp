@@ -24,7 +24,10 @@ Vec3 Tangent(double incDeg, double aziDeg)
     return {s * std::cos(azi), s * std::sin(azi), std::cos(inc)};
 }
 
-double Length(const Vec3& a) { return std::sqrt(a.n * a.n + a.e * a.e + a.v * a.v); }
+double Length(const Vec3& a)
+{
+    return std::sqrt(a.n * a.n + a.e * a.e + a.v * a.v);
+}
 
 // tan(x)/x with x = dogleg/2; its series below the point where the quotient loses digits.
 double RatioFactor(double dogleg)
@@ -37,7 +40,10 @@ double RatioFactor(double dogleg)
 }
 
 // Whole turns away, and never -0.
-double Direction(double degrees) { return NormalizeAngle(degrees) + 0.0; }
+double Direction(double degrees)
+{
+    return NormalizeAngle(degrees) + 0.0;
+}
 
 std::string DepthText(double md)
 {
@@ -85,7 +91,10 @@ CourseStep MinimumCurvatureStep(double inc1, double azi1, double inc2, double az
     return StepBetween(Tangent(inc1, azi1), Tangent(inc2, azi2), courseLength);
 }
 
-double DlsCourseLength(DepthUnit unit) { return unit == DepthUnit::Feet ? 100.0 : 30.0; }
+double DlsCourseLength(DepthUnit unit)
+{
+    return unit == DepthUnit::Feet ? 100.0 : 30.0;
+}
 
 std::optional<Error> ComputeWellPath(const std::vector<Station>& stations, const WellParameters& params,
                                      std::vector<PathPoint>& out)

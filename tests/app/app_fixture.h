@@ -24,7 +24,10 @@
 
 namespace orv::app::test {
 
-inline CORVApp& App() { return *qobject_cast<CORVApp*>(QCoreApplication::instance()); }
+inline CORVApp& App()
+{
+    return *qobject_cast<CORVApp*>(QCoreApplication::instance());
+}
 
 // Once a modal dialog of type D is up (within a few seconds), `handle` runs on it.
 // Returns a flag that tells whether it came.

@@ -150,8 +150,8 @@ TEST_F(DataDialogsTest, DataModifyAddsTheCompensationsToTheStationsEachTimeItIsC
     const auto& records = doc.survey().records;
     // 178 + 5 folds to 177, then + 1 gives 178.
     EXPECT_FLOAT_EQ(records[1].inc, 178.0f);
-    EXPECT_FLOAT_EQ(records[1].magAzi, 3.0f);   // 359 + 2 + 2, over 360
-    EXPECT_FLOAT_EQ(records[1].gtf, 330.0f);    // 10 - 20 - 20
+    EXPECT_FLOAT_EQ(records[1].magAzi, 3.0f);  // 359 + 2 + 2, over 360
+    EXPECT_FLOAT_EQ(records[1].gtf, 330.0f);   // 10 - 20 - 20
     EXPECT_FLOAT_EQ(records[1].gt, 1.2f);
     EXPECT_EQ(records[0].inc, 178.0f);  // not a station: untouched
     EXPECT_EQ(records[0].gt, 1.0f);
@@ -162,9 +162,14 @@ TEST_F(DataDialogsTest, DataModifyAddsTheCompensationsToTheStationsEachTimeItIsC
 // keeps the dialog open, says so, and takes the focus with its text selected.
 TEST_F(DataDialogsTest, NumberFieldsRefuseWhatTheSurveyCannotKeep)
 {
-    const QString refused[] = {QStringLiteral("inf"), QStringLiteral("-INF"), QStringLiteral("nan"),
-                               QStringLiteral("1e39"), QStringLiteral("1e300"), QStringLiteral("1e999"),
-                               QString(), QStringLiteral("deep")};
+    const QString refused[] = {QStringLiteral("inf"),
+                               QStringLiteral("-INF"),
+                               QStringLiteral("nan"),
+                               QStringLiteral("1e39"),
+                               QStringLiteral("1e300"),
+                               QStringLiteral("1e999"),
+                               QString(),
+                               QStringLiteral("deep")};
     for (const QString& text : refused) {
         auto seen = HandleNextModal<CDepthCalcDlg>([&](CDepthCalcDlg* d) {
             d->initialDepthEdit()->setText(QStringLiteral("1000"));

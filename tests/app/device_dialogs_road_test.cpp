@@ -337,8 +337,8 @@ TEST_F(DeviceDialogsRoadTest, ClockDialogReadsAndSetsEitherDeviceClockAndStopsPo
                 timers.push_back(d->findChild<QTimer*>(QString::fromLatin1(name)));
             currentAtOpen = FieldText(d, "currentTime");
             deviceAtOpen = FieldText(d, "deviceTime");
-            clockShown = QTest::qWaitFor(
-                [&] { return near(FieldText(d, "currentTime"), orv::sim::HostLocalNow()); }, 3000);
+            clockShown =
+                QTest::qWaitFor([&] { return near(FieldText(d, "currentTime"), orv::sim::HostLocalNow()); }, 3000);
 
             d->findChild<QPushButton*>(QString::fromLatin1(dev.readButton))->click();
             deviceTimeRead = QTest::qWaitFor(
@@ -346,8 +346,8 @@ TEST_F(DeviceDialogsRoadTest, ClockDialogReadsAndSetsEitherDeviceClockAndStopsPo
 
             d->findChild<QPushButton*>(QString::fromLatin1(dev.setButton))->click();
             clockSet = QTest::qWaitFor([&] { return std::llabs(dev.clockOffset()) <= 1; }, 3000);
-            setTimeShown = QTest::qWaitFor(
-                [&] { return near(FieldText(d, "deviceTime"), orv::sim::HostLocalNow()); }, 3000);
+            setTimeShown =
+                QTest::qWaitFor([&] { return near(FieldText(d, "deviceTime"), orv::sim::HostLocalNow()); }, 3000);
             QTest::keyClick(d, Qt::Key_Escape);
             if (d->isVisible()) d->reject();
         });

@@ -143,11 +143,10 @@ TEST_F(ExportTxtTest, OperatorChoosesColumnsAndTheTickedRowsAreWritten)
     // The file name is lower-cased; the rows are the ticked ones, numbered from 1.
     EXPECT_EQ(fileDialogs, 1);
     EXPECT_FALSE(fs::exists(file("Survey1.TXT")));
-    EXPECT_EQ(Slurp(file("survey1.txt")),
-              "No., MD,    Std Time, \r\n"
-              "   1 ,1234.50 ,2024-03-01 10:20:30  ,\r\n"
-              "   2 ,1236.50 ,2024-03-01 10:20:32  ,\r\n"
-              "   3 ,1237.50 ,2024-03-01 10:20:33  ,\r\n");
+    EXPECT_EQ(Slurp(file("survey1.txt")), "No., MD,    Std Time, \r\n"
+                                          "   1 ,1234.50 ,2024-03-01 10:20:30  ,\r\n"
+                                          "   2 ,1236.50 ,2024-03-01 10:20:32  ,\r\n"
+                                          "   3 ,1237.50 ,2024-03-01 10:20:33  ,\r\n");
     EXPECT_TRUE(exportMessages->isEmpty());
 }
 
@@ -171,9 +170,8 @@ TEST_F(ExportTxtTest, TheListAsItStandsWithTheRigDeclination)
     chosenFile = QString::fromStdString(file("a.txt").string());
     trigger(ID_EXPORT_TXT);
     ASSERT_TRUE(*seen);
-    EXPECT_EQ(Slurp(file("a.txt")),
-              "   1  深1.5   0.0     356.50  -3.5   \r\n"
-              "   2  1234.50  123.4   119.90  -3.5   \r\n");
+    EXPECT_EQ(Slurp(file("a.txt")), "   1  深1.5   0.0     356.50  -3.5   \r\n"
+                                    "   2  1234.50  123.4   119.90  -3.5   \r\n");
 }
 
 TEST_F(ExportTxtTest, CancelWrongExtensionUnwritableAndDamagedSettings)

@@ -16,9 +16,20 @@ TEST(ScanDouble, TakesTheLeadingNumberLikeAScan)
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"12.5", 12.5},      {"12.5abc", 12.5}, {"  \t-3e2 m", -300.0}, {"+7", 7.0},      {".5", 0.5},
-        {"5.", 5.0},         {"360.5", 360.5},  {"1e400", HUGE_VAL},    {"", std::nullopt}, {"   ", std::nullopt},
-        {"abc", std::nullopt}, {"+-1", std::nullopt}, {"-", std::nullopt}, {"度12", std::nullopt},
+        {"12.5", 12.5},
+        {"12.5abc", 12.5},
+        {"  \t-3e2 m", -300.0},
+        {"+7", 7.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"360.5", 360.5},
+        {"1e400", HUGE_VAL},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"+-1", std::nullopt},
+        {"-", std::nullopt},
+        {"度12", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ScanDouble(c.text), c.value) << '"' << c.text << '"';
 }

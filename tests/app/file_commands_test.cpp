@@ -106,7 +106,9 @@ TEST_F(FileCommandsTest, DamagedOrForeignFilesLeaveTheSurveyAsItWas)
     const QString mismatch = QStringLiteral("Data format mismatch, Please reselect\n数据格式不匹配，请重新选择");
     const Case cases[] = {
         {"foreign.DVM", QByteArray("DVOR?and some other bytes"), mismatch, QStringLiteral("Warning")},
-        {"short.DVM", QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()) - 7), {},
+        {"short.DVM",
+         QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()) - 7),
+         {},
          QStringLiteral("ORV")},
     };
     for (const Case& c : cases) {
@@ -117,8 +119,10 @@ TEST_F(FileCommandsTest, DamagedOrForeignFilesLeaveTheSurveyAsItWas)
         messages->clear();
         EXPECT_FALSE(frame->OpenSurveyFile(file.fileName())) << c.name;
         ASSERT_EQ(messages->size(), 1) << c.name;
-        if (!c.message.isEmpty()) EXPECT_EQ(lastMessage(), c.message);
-        else EXPECT_TRUE(lastMessage().startsWith(QString::fromLatin1(c.name))) << lastMessage().toStdString();
+        if (!c.message.isEmpty())
+            EXPECT_EQ(lastMessage(), c.message);
+        else
+            EXPECT_TRUE(lastMessage().startsWith(QString::fromLatin1(c.name))) << lastMessage().toStdString();
         EXPECT_EQ(lastCaption(), c.caption);
         EXPECT_EQ(doc.survey().records.size(), 3u) << c.name;
         EXPECT_EQ(view().rowCount(), 3) << c.name;

@@ -17,7 +17,10 @@
 namespace orv::app::test {
 namespace {
 
-GeomagCommands& Commands(CMainFrame& frame) { return *frame.findChild<GeomagCommands*>(); }
+GeomagCommands& Commands(CMainFrame& frame)
+{
+    return *frame.findChild<GeomagCommands*>();
+}
 
 void Enter(CGeomagDlg* d, const QString& lat, const QString& lon, const QString& heightM, QDate date)
 {
@@ -45,7 +48,8 @@ TEST_F(FrameTest, GeomagComputeShowsTheFieldAndUseFillsTheDeclination)
     auto seen = HandleNextModal<CGeomagDlg>([&](CGeomagDlg* d) {
         Enter(d, QStringLiteral("95"), QStringLiteral("0"), QStringLiteral("0"), QDate(2025, 1, 1));
         d->computeButton()->click();
-        refusedLatitude = d->resultLabel()->text().contains(QStringLiteral("-90 to 90")) && !d->useButton()->isEnabled();
+        refusedLatitude =
+            d->resultLabel()->text().contains(QStringLiteral("-90 to 90")) && !d->useButton()->isEnabled();
         d->latitudeEdit()->setText(QStringLiteral("8O"));
         d->computeButton()->click();
         refusedNumber = d->resultLabel()->text().contains(QStringLiteral("not a number")) && !d->result();

@@ -10,8 +10,8 @@
 #include <QToolBar>
 
 #include "app_fixture.h"
-#include "command_line.h"
 #include "command_ids.h"
+#include "command_line.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/data_modify_dlg.h"
 #include "orv/device_dialogs/rtc_probe_dlg.h"
@@ -27,9 +27,12 @@ QStringList MenuTexts(const QMenu* menu)
 {
     QStringList texts;
     for (QAction* act : menu->actions()) {
-        if (act->isSeparator()) texts << QStringLiteral("-");
-        else if (act->menu()) texts << act->text() + u'>' << MenuTexts(act->menu()) << QStringLiteral("<");
-        else if (act->data().toInt() != -1) texts << act->text();
+        if (act->isSeparator())
+            texts << QStringLiteral("-");
+        else if (act->menu())
+            texts << act->text() + u'>' << MenuTexts(act->menu()) << QStringLiteral("<");
+        else if (act->data().toInt() != -1)
+            texts << act->text();
     }
     return texts;
 }
@@ -39,7 +42,8 @@ TEST_F(FrameTest, MenusHoldEveryCommandWithItsTextAndAccessKey)
     const std::vector<std::pair<QString, QStringList>> expected = {
         {"FILE(&F)",
          {"OPEN(&O)...\tCtrl+O", "SAVE(&S)\tCtrl+S", "SAVE AS(&A)...", "-", "EXPORT TXT", "EXPORT EXCEL", "-",
-          "PRINT(&P)...\tCtrl+P", "PRINT PREVIEW(&V)", "Export PDF...", "PRINT SETTING(&R)...", "-", "RECENT", "-", "EXIT(&X)"}},
+          "PRINT(&P)...\tCtrl+P", "PRINT PREVIEW(&V)", "Export PDF...", "PRINT SETTING(&R)...", "-", "RECENT", "-",
+          "EXIT(&X)"}},
         {"COM", {"PORT"}},
         {"PROBE", {"TEST", "INFO", "RTC CALIB", "REAL DATA", "READ PROBE", "SETTING"}},
         {"SYNCHRONIZER", {"TEST", "RTC CALIB", "READ", "CLEAR"}},
@@ -48,9 +52,27 @@ TEST_F(FrameTest, MenusHoldEveryCommandWithItsTextAndAccessKey)
           "DISP REVERSE", "-", "WELL PATH", "WELL PATH PARAM", "WELL PATH IN REPORT", "-", "GEOMAG REFERENCE...", "-",
           "UNDO\tCtrl+Z", "REDO\tCtrl+Y"}},
         {"VIEW(&V)",
-         {"TOOLBAR(&T)>", "标准", "-", "自定义...", "<", "STATUS BAR(&S)", "THEME(&A)>", "Windows 2000(&2)", "Office XP(&X)", "Windows XP(&W)",
-          "Office 2003(&3)", "Visual Studio 200&5", "Visual Studio 200&8", "Office 2007(&7)>", "蓝色样式(&B)",
-          "黑色样式(&L)", "银色样式(&S)", "水绿色样式(&A)", "<", "Windows 7(&D)", "<"}},
+         {"TOOLBAR(&T)>",
+          "标准",
+          "-",
+          "自定义...",
+          "<",
+          "STATUS BAR(&S)",
+          "THEME(&A)>",
+          "Windows 2000(&2)",
+          "Office XP(&X)",
+          "Windows XP(&W)",
+          "Office 2003(&3)",
+          "Visual Studio 200&5",
+          "Visual Studio 200&8",
+          "Office 2007(&7)>",
+          "蓝色样式(&B)",
+          "黑色样式(&L)",
+          "银色样式(&S)",
+          "水绿色样式(&A)",
+          "<",
+          "Windows 7(&D)",
+          "<"}},
         {"HELP(&H)", {"HELP(&H)", "-", "ABOUT TARN(&A)..."}},
     };
     const QList<QAction*> popups = frame->menuBar()->actions();
@@ -202,7 +224,8 @@ TEST(CommandLine, FileDemoAndPorts)
 {
     CommandLine line;
     QString error;
-    ASSERT_TRUE(ParseCommandLine({"orv", "--port", "/dev/ttyUSB1", "--demo", "--port=/tmp/pty", "well.DVM"}, line, error));
+    ASSERT_TRUE(
+        ParseCommandLine({"orv", "--port", "/dev/ttyUSB1", "--demo", "--port=/tmp/pty", "well.DVM"}, line, error));
     EXPECT_TRUE(line.demo);
     EXPECT_EQ(line.ports, (std::vector<std::string>{"/dev/ttyUSB1", "/tmp/pty"}));
     EXPECT_EQ(line.file, QStringLiteral("well.DVM"));
@@ -213,8 +236,8 @@ TEST(CommandLine, FileDemoAndPorts)
     EXPECT_EQ(line.language, QStringLiteral("zh"));
     EXPECT_EQ(line.action, CommandLine::Action::Run);
 
-    const QStringList wrong[] = {{"orv", "--port"}, {"orv", "--colour"}, {"orv", "a.DVM", "b.DVM"},
-                                 {"orv", "--lang"}, {"orv", "--lang", "de"}};
+    const QStringList wrong[] = {
+        {"orv", "--port"}, {"orv", "--colour"}, {"orv", "a.DVM", "b.DVM"}, {"orv", "--lang"}, {"orv", "--lang", "de"}};
     for (const QStringList& args : wrong) {
         CommandLine ignored;
         EXPECT_FALSE(ParseCommandLine(args, ignored, error)) << args.join(u' ').toStdString();

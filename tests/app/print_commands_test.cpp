@@ -3,13 +3,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProgressDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRadioButton>
 
 #include "app_fixture.h"
@@ -31,8 +31,10 @@ std::shared_ptr<bool> ChooseMethod(int method, bool yes = true, int* openedWith 
     return HandleNextModal<CPrintSetDlg>([=](CPrintSetDlg* dialog) {
         if (openedWith) *openedWith = dialog->singleButton()->isChecked() ? 1 : 0;
         (method == 1 ? dialog->singleButton() : dialog->multiButton())->setChecked(true);
-        if (yes) dialog->accept();
-        else dialog->reject();
+        if (yes)
+            dialog->accept();
+        else
+            dialog->reject();
     });
 }
 
@@ -206,7 +208,8 @@ TEST_F(PrintCommandsTest, UnwritablePdfIsReportedNotCalledSuccess)
     commands().exportPdfAction()->trigger();
     ASSERT_TRUE(*seen);
     EXPECT_EQ(lastCaption(), QStringLiteral("Export PDF"));
-    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The report was not exported."))) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("The report was not exported.")))
+        << lastMessage().toStdString();
     EXPECT_FALSE(QFileInfo::exists(pdfPath));
 }
 

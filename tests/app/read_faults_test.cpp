@@ -55,7 +55,10 @@ protected:
         return QTest::qWaitFor([&] { return doc.survey().records.size() >= 10 && frame->readRunning(); }, 20000);
     }
 
-    bool waitForReadEnd() { return QTest::qWaitFor([&] { return !frame->readRunning(); }, 20000); }
+    bool waitForReadEnd()
+    {
+        return QTest::qWaitFor([&] { return !frame->readRunning(); }, 20000);
+    }
 
     // A probe read that ends part-way: one message saying what happened and what was
     // kept, the status saying the same, the progress bar at rest.
@@ -199,8 +202,7 @@ TEST_F(ReadFaultsTest, MessagesAreShownOneAtATime)
     for (int i = 0; i < 3 && queue.current(); ++i) {
         order << queue.current()->text();
         queue.current()->close();
-        if (!QTest::qWaitFor([&] { return queue.current() && !order.contains(queue.current()->text()); }, 2000))
-            break;
+        if (!QTest::qWaitFor([&] { return queue.current() && !order.contains(queue.current()->text()); }, 2000)) break;
     }
     ASSERT_EQ(order.size(), 3);
     EXPECT_EQ(order[1], QStringLiteral("COM 1 is Opened"));

@@ -24,8 +24,8 @@
 #include "dialogs/depth_calc_dlg.h"
 #include "dialogs/number_field.h"
 #include "dialogs/well_input_dlg.h"
-#include "orv/view/survey_list.h"
 #include "orv/device/port_list.h"
+#include "orv/view/survey_list.h"
 #include "orv/view/survey_list_model.h"
 #include "status_panes.h"
 

@@ -12,18 +12,18 @@
 #include <fstream>
 
 #include "app_fixture.h"
-#include "dialogs/well_input_dlg.h"
-#include "dialogs/well_param_dlg.h"
 #include "dialogs/number_field.h"
 #include "dialogs/print_set_dlg.h"
+#include "dialogs/well_input_dlg.h"
+#include "dialogs/well_param_dlg.h"
 #include "orv/print/report.h"
-#include "print_commands.h"
 #include "orv/survey/survey_file.h"
 #include "orv/view/survey_list_model.h"
 #include "orv/well/well_plot.h"
 #include "orv/well/well_tables.h"
-#include "well_commands.h"
+#include "print_commands.h"
 #include "status_panes.h"
+#include "well_commands.h"
 #include "well_path_wnd.h"
 
 namespace orv::app::test {
@@ -279,8 +279,8 @@ TEST(WellPlot, FailedStationsAreDrawnRedOnAnyDevice)
         data.path = path;
         data.failing = failing;
         for (auto kind : {orv::well::WellPlotKind::Plan, orv::well::WellPlotKind::Section})
-            orv::well::DrawWellPlot(painter, QRectF(kind == orv::well::WellPlotKind::Plan ? 0 : 300, 0, 300, 500),
-                                    kind, data);
+            orv::well::DrawWellPlot(painter, QRectF(kind == orv::well::WellPlotKind::Plan ? 0 : 300, 0, 300, 500), kind,
+                                    data);
         painter.end();
         int red = 0, blue = 0;
         for (int y = 0; y < image.height(); ++y)

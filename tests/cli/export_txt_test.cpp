@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 using CliRun = cli::testing::CliResult;
 using cli::testing::SlurpFile;
 
-class ExportTxtCli : public ::testing::Test {
+class ExportTxtCli : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -82,7 +83,8 @@ TEST_F(ExportTxtCli, FieldsDisplayStatesAndDeclinationGiveTheCoreBytes)
               "   3  00:06:30  1237.50  12.34   0.0     2024-03-01 10:20:33   \r\n");
     EXPECT_NE(r.err.find("3 rows exported"), std::string::npos) << r.err;
 
-    const auto all = Format({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, false, false);
+    const auto all =
+        Format({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, false, false);
     r = Cli({"export-txt", "in.DVM", "-o", "all.txt", "--comma", "--no-title", "--selected", "--reverse",
              "--declination", "-3.5", "--fields",
              "No.,Rel Time,MD,INC,MagAzi,GTF,MTF,DIP,GT,MT,TEMP,Voltage,Std Time,TrueAzi,Declination,Mag Field,"
@@ -135,7 +137,8 @@ TEST_F(ExportTxtCli, RefusalsWriteNothing)
     } cases[] = {
         {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", "No.,Azimuth"}, 2, "unknown quantity \"Azimuth\""},
         {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", "md"}, 2, "unknown quantity \"md\""},
-        {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", "MagAZI"}, 2,
+        {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", "MagAZI"},
+         2,
          "unknown quantity \"MagAZI\" (the names: No., Rel Time, MD, INC, MagAzi, GTF,"},
         {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", " "}, 2, "--fields names no quantity"},
         {{"export-txt", "in.DVM", "-o", "x.txt", "--fields", "MD,MD"}, 2, "given twice"},
@@ -143,7 +146,9 @@ TEST_F(ExportTxtCli, RefusalsWriteNothing)
         {{"export-txt", "in.DVM", "-o", "x.txt", "--declination", "nan"}, 2, "--declination"},
         {{"export-txt", "in.DVM"}, 2, "needs an output file"},
         {{"export-txt", "missing.DVM", "-o", "x.txt"}, 1, "missing.DVM"},
-        {{"export-txt", "in.DVM", "-o", "no-folder/x.txt"}, 1, "Cannot save no-folder/x.txt: No such file or directory"},
+        {{"export-txt", "in.DVM", "-o", "no-folder/x.txt"},
+         1,
+         "Cannot save no-folder/x.txt: No such file or directory"},
     };
     for (const auto& c : cases) {
         const CliRun r = Cli(c.args);

@@ -15,7 +15,8 @@ namespace {
 
 using namespace workbook::testing;
 
-class ExportXlsCli : public ::testing::Test {
+class ExportXlsCli : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

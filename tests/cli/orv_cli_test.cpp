@@ -20,7 +20,8 @@ namespace {
 
 using Result = cli::testing::CliResult;
 
-class CliTest : public ::testing::Test {
+class CliTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -108,9 +109,8 @@ TEST_F(CliTest, InfoPlainAndJson)
 
     r = Run({"info", "--json", file});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "{\"rigNo\":\"Rig 7\",\"wellNo\":\"\xe4\xba\x95-1\",\"probeNo\":\"P\\\"42\\\"\",\"sampleDelay\":5,"
-              "\"sampleInterval\":10,\"records\":4,\"selected\":2,\"matched\":1,\"syncRecords\":2}\n");
+    EXPECT_EQ(r.out, "{\"rigNo\":\"Rig 7\",\"wellNo\":\"\xe4\xba\x95-1\",\"probeNo\":\"P\\\"42\\\"\",\"sampleDelay\":5,"
+                     "\"sampleInterval\":10,\"records\":4,\"selected\":2,\"matched\":1,\"syncRecords\":2}\n");
 }
 
 TEST_F(CliTest, ListShowsTheListTextsInEachDisplayState)
@@ -324,7 +324,8 @@ TEST_F(CliTest, ErrorsAreOneLineWithNonZeroStatus)
         {{"info", Path("missing.DVM").string()}, 1, "orv-cli: Cannot open "},
         {{"list", Path("bad.DVM").string()}, 1, "orv-cli: " + Path("bad.DVM").string() + ": Data format mismatch"},
         {{"edit", in, "-o", Path("out.txt").string()}, 1, "orv-cli: " + Path("out.txt").string() + ": a survey file"},
-        {{"compute", "--temp", "25", "1", "2", "3", "4", "5", "6", "--calibration", in}, 1,
+        {{"compute", "--temp", "25", "1", "2", "3", "4", "5", "6", "--calibration", in},
+         1,
          "orv-cli: " + in + ": a calibration image holds exactly 912 bytes"},
         {{}, 2, "orv-cli: no command given\nusage:\n"},
         {{"frobnicate"}, 2, "orv-cli: unknown command frobnicate\nusage:\n"},
@@ -333,11 +334,15 @@ TEST_F(CliTest, ErrorsAreOneLineWithNonZeroStatus)
         {{"edit", in}, 2, "orv-cli: edit needs an output file"},
         {{"edit", in, "-o", Path("o.DVM").string(), "--select", "some"}, 2, "orv-cli: --select takes all,"},
         {{"edit", in, "-o", Path("o.DVM").string(), "--depth", "10"}, 2, "orv-cli: --depth needs a value\n"},
-        {{"edit", in, "-o", Path("o.DVM").string(), "--depth", "abc", "1"}, 2,
+        {{"edit", in, "-o", Path("o.DVM").string(), "--depth", "abc", "1"},
+         2,
          "orv-cli: --depth INITIAL: \"abc\" is not a number\n"},
-        {{"edit", in, "-o", Path("o.DVM").string(), "--compensate", "inc=1,tilt=2"}, 2,
+        {{"edit", in, "-o", Path("o.DVM").string(), "--compensate", "inc=1,tilt=2"},
+         2,
          "orv-cli: --compensate: unknown key \"tilt\""},
-        {{"edit", in, "-o", Path("o.DVM").string(), "--rig", "\xff"}, 2, "orv-cli: --rig: the text is not valid UTF-8\n"},
+        {{"edit", in, "-o", Path("o.DVM").string(), "--rig", "\xff"},
+         2,
+         "orv-cli: --rig: the text is not valid UTF-8\n"},
         {{"compute", "1", "2", "3", "4", "5", "6"}, 2, "orv-cli: compute needs --temp T\n"},
         {{"compute", "--temp", "1", "1", "2", "3", "4", "5"}, 2, "orv-cli: compute needs six raw counts"},
     };
@@ -409,7 +414,8 @@ TEST_F(CliTest, PathCsvAndWellFileOverriddenByOptions)
     r = Run({"path", file});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("in.well.json"), std::string::npos) << r.err;
-    EXPECT_EQ(Lines(r.out)[3], "300.0000\t15.0000\t5.0000\t296.5961\t38.8995\t1.1200\t38.8995\t1.5169\t38.9157\t1.6492");
+    EXPECT_EQ(Lines(r.out)[3],
+              "300.0000\t15.0000\t5.0000\t296.5961\t38.8995\t1.1200\t38.8995\t1.5169\t38.9157\t1.6492");
 }
 
 // An edited survey keeps the well parameters of the one it came from; a damaged file is
@@ -422,7 +428,8 @@ TEST_F(CliTest, EditCarriesTheWellParameters)
     Result r = Run({"edit", in, "-o", out, "--rig", "R2"});
     ASSERT_EQ(r.status, 0) << r.err;
     r = Run({"path", out, "--csv"});
-    EXPECT_EQ(Lines(r.out, "\r\n")[3], "300.0000,15.0000,17.0000,296.5961,37.8166,9.1832,37.8166,5.0562,38.9157,13.6492");
+    EXPECT_EQ(Lines(r.out, "\r\n")[3],
+              "300.0000,15.0000,17.0000,296.5961,37.8166,9.1832,37.8166,5.0562,38.9157,13.6492");
 
     std::ofstream(Path("in.well.json")) << "{";
     const std::string other = Path("other.DVM").string();
@@ -437,13 +444,13 @@ TEST_F(CliTest, QcMarksEveryStationAndFailuresAreData)
     const std::string file = Save(WellFixture()).string();
     const Result r = Run({"qc", file, "--field", "52326", "--dip", "-60", "--csv", "--dip-tol", "0.1"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "MD,GT,MagField,DIP,GT_OK,FIELD_OK,DIP_OK\r\n"
-              "0.0000,1.0000,52326.0000,300.0000,1,1,1\r\n"
-              "100.0000,1.0000,52326.0000,300.0000,1,1,1\r\n"
-              "300.0000,1.0100,52326.0000,300.0000,0,1,1\r\n");
+    EXPECT_EQ(r.out, "MD,GT,MagField,DIP,GT_OK,FIELD_OK,DIP_OK\r\n"
+                     "0.0000,1.0000,52326.0000,300.0000,1,1,1\r\n"
+                     "100.0000,1.0000,52326.0000,300.0000,1,1,1\r\n"
+                     "300.0000,1.0100,52326.0000,300.0000,0,1,1\r\n");
     EXPECT_EQ(r.err, "2 of 3 stations pass\n");
-    const Result tight = Run({"qc", file, "--field", "52000", "--dip", "300", "--field-tol", "326", "--gravity-tol", "0.02"});
+    const Result tight =
+        Run({"qc", file, "--field", "52000", "--dip", "300", "--field-tol", "326", "--gravity-tol", "0.02"});
     EXPECT_EQ(tight.err, "3 of 3 stations pass\n");
 }
 
@@ -475,7 +482,8 @@ TEST_F(CliTest, WellCommandErrorsExitNonZero)
 
 TEST_F(CliTest, GeomagPrintsTheFieldPlainAndAsJson)
 {
-    const std::vector<std::string> where = {"geomag", "--lat", "-80", "--lon", "240", "--date", "2027.5", "--alt-km", "100"};
+    const std::vector<std::string> where = {"geomag", "--lat",  "-80",      "--lon", "240",
+                                            "--date", "2027.5", "--alt-km", "100"};
     const Result plain = Run(where);
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.err, "");

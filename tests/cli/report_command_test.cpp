@@ -22,7 +22,8 @@ using print::testing::ReadPdfWords;
 
 using CliRun = cli::testing::CliResult;
 
-class ReportCommandTest : public ::testing::Test {
+class ReportCommandTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

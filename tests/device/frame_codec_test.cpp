@@ -7,7 +7,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(FrameCodec, CommandFramesCarryTheirChecksum)
 {
-    EXPECT_EQ(BuildCommandFrame(kClassProbe, 0x00), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x46, 0x00, 0x00, 0x47}));
+    EXPECT_EQ(BuildCommandFrame(kClassProbe, 0x00),
+              (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x46, 0x00, 0x00, 0x47}));
     EXPECT_EQ(BuildCommandFrame(kClassProbe, 0x09), HexTextToBytes(kProbeToolFaceText));
     EXPECT_EQ(BuildCommandFrame(kClassSync, 0x00), HexTextToBytes(kSyncTestText));
     EXPECT_EQ(BuildCommandFrame(kClassSync, 0x03), HexTextToBytes(kSyncReadText));

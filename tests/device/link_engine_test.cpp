@@ -12,7 +12,8 @@ using namespace orv::device::fixtures;
 
 namespace {
 
-class LinkEngineTest : public ::testing::Test {
+class LinkEngineTest : public ::testing::Test
+{
 public:
     Survey doc;
     RecordingHost host;
@@ -184,8 +185,8 @@ TEST_F(LinkEngineTest, InfoShowsTheProbeInformation)
         std::string number;
         std::string type, memory;
     };
-    for (const Case& c : {Case{"DUVOV00042", "DUVOV", "10081"}, Case{"TARN0012", "TARN", "8000"},
-                          Case{"DUV", "TARN", "8000"}}) {
+    for (const Case& c :
+         {Case{"DUVOV00042", "DUVOV", "10081"}, Case{"TARN0012", "TARN", "8000"}, Case{"DUV", "TARN", "8000"}}) {
         SCOPED_TRACE(c.number);
         host.infos.clear();
         engine.probeInfo();
@@ -333,8 +334,8 @@ TEST_F(LinkEngineTest, ClockCommandsAndBothReplyForms)
 {
     const CivilTime now{2024, 3, 15, 10, 20, 30};
     engine.setProbeTime(now);
-    EXPECT_EQ(host.writes.back(), BuildCommandFrame(kClassProbe, 0x0E,
-                                                    Bytes{0x06, 0xE8, 0x07, 0x24, 0x03, 0x15, 0x10, 0x20, 0x30}));
+    EXPECT_EQ(host.writes.back(),
+              BuildCommandFrame(kClassProbe, 0x0E, Bytes{0x06, 0xE8, 0x07, 0x24, 0x03, 0x15, 0x10, 0x20, 0x30}));
     EXPECT_EQ(host.writes.back().size(), 20u);
     engine.setSyncTime(now);
     EXPECT_EQ(host.writes.back(), BuildCommandFrame(kClassSync, 0x0E, Bytes{0x24, 0x03, 0x15, 0x10, 0x20, 0x30}));
@@ -542,9 +543,13 @@ struct StreamCase {
     void (*run)(LinkEngineTest&);
 };
 
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StreamCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class StreamTimeoutTest : public LinkEngineTest, public ::testing::WithParamInterface<StreamCase> {
+class StreamTimeoutTest : public LinkEngineTest, public ::testing::WithParamInterface<StreamCase>
+{
 public:
     using LinkEngineTest::feed;
     using LinkEngineTest::feedAll;
@@ -581,35 +586,35 @@ TEST_P(StreamTimeoutTest, ALostLineEndsTheStreamWithoutATimeOut)
     EXPECT_EQ(doc.records.size() + doc.syncRecords.size(), records);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, StreamTimeoutTest,
-    ::testing::Values(
-        StreamCase{"ToolFace",
-                   [](LinkEngineTest& base) {
-                       auto& t = static_cast<StreamTimeoutTest&>(base);
-                       t.eng().probeReadProbe();
-                       t.feed(InfoReply("TARN0012", 3, 5, 10, 37));
-                       t.feedAll(ParamBlockReplies(CalibrationSet::Defaults()));
-                   }},
-        StreamCase{"HistoryCountLost",
-                   [](LinkEngineTest& base) {
-                       auto& t = static_cast<StreamTimeoutTest&>(base);
-                       t.readUpToHistory();
-                       // Records arrive, but the count before them was lost.
-                       t.feed(HistoryRecordReply(0, RawReading{}, kT0, 37));
-                       t.feed(HistoryRecordReply(1, RawReading{}, kT0, 37));
-                   }},
-        StreamCase{"HistoryRecords",
-                   [](LinkEngineTest& base) {
-                       auto& t = static_cast<StreamTimeoutTest&>(base);
-                       t.readUpToHistory();
-                       t.feed(HistoryCountReply(5));
-                       t.feed(HistoryRecordReply(0, RawReading{}, kT0, 37));
-                       t.feed(HistoryRecordReply(1, RawReading{}, kT0, 37));
-                   }},
-        StreamCase{"NoReplyToTheRead",
-                   [](LinkEngineTest& base) { static_cast<StreamTimeoutTest&>(base).eng().probeReadProbe(); }}),
-    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Streams, StreamTimeoutTest,
+                         ::testing::Values(StreamCase{"ToolFace",
+                                                      [](LinkEngineTest& base) {
+                                                          auto& t = static_cast<StreamTimeoutTest&>(base);
+                                                          t.eng().probeReadProbe();
+                                                          t.feed(InfoReply("TARN0012", 3, 5, 10, 37));
+                                                          t.feedAll(ParamBlockReplies(CalibrationSet::Defaults()));
+                                                      }},
+                                           StreamCase{"HistoryCountLost",
+                                                      [](LinkEngineTest& base) {
+                                                          auto& t = static_cast<StreamTimeoutTest&>(base);
+                                                          t.readUpToHistory();
+                                                          // Records arrive, but the count before them was lost.
+                                                          t.feed(HistoryRecordReply(0, RawReading{}, kT0, 37));
+                                                          t.feed(HistoryRecordReply(1, RawReading{}, kT0, 37));
+                                                      }},
+                                           StreamCase{"HistoryRecords",
+                                                      [](LinkEngineTest& base) {
+                                                          auto& t = static_cast<StreamTimeoutTest&>(base);
+                                                          t.readUpToHistory();
+                                                          t.feed(HistoryCountReply(5));
+                                                          t.feed(HistoryRecordReply(0, RawReading{}, kT0, 37));
+                                                          t.feed(HistoryRecordReply(1, RawReading{}, kT0, 37));
+                                                      }},
+                                           StreamCase{"NoReplyToTheRead",
+                                                      [](LinkEngineTest& base) {
+                                                          static_cast<StreamTimeoutTest&>(base).eng().probeReadProbe();
+                                                      }}),
+                         [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- receive scan
 
@@ -626,8 +631,9 @@ TEST_F(LinkEngineTest, ReceiveScanFindsFramesInTheStream)
     };
     const std::vector<Case> cases{
         {"two frames in one read", {Concat({ok, ok})}, 2},
-        {"split over three reads", {Bytes(ok.begin(), ok.begin() + 3), Bytes(ok.begin() + 3, ok.begin() + 8),
-                                    Bytes(ok.begin() + 8, ok.end())}, 1},
+        {"split over three reads",
+         {Bytes(ok.begin(), ok.begin() + 3), Bytes(ok.begin() + 3, ok.begin() + 8), Bytes(ok.begin() + 8, ok.end())},
+         1},
         {"noise in front", {Concat({noise, ok})}, 1},
         {"corrupted then good", {corrupted, ok}, 1},
         {"corrupted only", {corrupted}, 0},
@@ -686,11 +692,11 @@ TEST_F(LinkEngineTest, ShortRepliesAreDroppedUnread)
     // Each reply is one byte shorter than its fields need (or of no known length).
     const std::vector<Bytes> shortReplies{
         BuildReplyFrame(0x03, Bytes(27, 0x11)),  // a record needs 28 payload bytes
-        BuildReplyFrame(0x04, Bytes(30, 0x11)),  BuildReplyFrame(0x09, Bytes(3, 0x11)),
-        BuildReplyFrame(0x31, Bytes(33, 0x00)),  BuildReplyFrame(0x19, Bytes(79, 0x11)),
-        BuildReplyFrame(0x19, Bytes(0)),         BuildReplyFrame(0x21, Bytes(9, 0x11)),
-        BuildReplyFrame(0x0E, Bytes(0)),         BuildReplyFrame(0x13, Bytes(42, 0x11)),
-        BuildReplyFrame(0x13, Bytes(9, 0x11)),   BuildReplyFrame(0x03, Bytes(0)),
+        BuildReplyFrame(0x04, Bytes(30, 0x11)), BuildReplyFrame(0x09, Bytes(3, 0x11)),
+        BuildReplyFrame(0x31, Bytes(33, 0x00)), BuildReplyFrame(0x19, Bytes(79, 0x11)),
+        BuildReplyFrame(0x19, Bytes(0)),        BuildReplyFrame(0x21, Bytes(9, 0x11)),
+        BuildReplyFrame(0x0E, Bytes(0)),        BuildReplyFrame(0x13, Bytes(42, 0x11)),
+        BuildReplyFrame(0x13, Bytes(9, 0x11)),  BuildReplyFrame(0x03, Bytes(0)),
     };
     engine.probeInfo();
     engine.probeRealDataStart();
@@ -714,7 +720,8 @@ TEST_F(LinkEngineTest, ShortRepliesAreDroppedUnread)
 TEST_F(LinkEngineTest, HostFeedingBytesFromACallbackIsHandledAfterTheStep)
 {
     // A host that delivers more received bytes while it shows a message.
-    class EagerHost : public RecordingHost {
+    class EagerHost : public RecordingHost
+    {
     public:
         LinkEngine* engine = nullptr;
         Bytes pending;

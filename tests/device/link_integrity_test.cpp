@@ -31,7 +31,8 @@ CalibrationSet SkewedCalibration()
     return cal;
 }
 
-class LinkIntegrityTest : public ::testing::Test {
+class LinkIntegrityTest : public ::testing::Test
+{
 public:
     Survey doc;
     RecordingHost host;
@@ -181,8 +182,9 @@ TEST_F(LinkIntegrityTest, TheRealTimeDisplayAlsoWaitsForTheWholeCalibration)
     EXPECT_EQ(writtenCount(0x31), 3);
     EXPECT_EQ(writtenCount(0x09), 0);
     EXPECT_FALSE(host.running(kTimerRealtime));
-    EXPECT_EQ(host.messageTexts(),
-              (std::vector<std::string>{"Calibration incomplete: block 5 was not received. Please read the probe again."}));
+    EXPECT_EQ(
+        host.messageTexts(),
+        (std::vector<std::string>{"Calibration incomplete: block 5 was not received. Please read the probe again."}));
     EXPECT_TRUE(host.outcomes.empty()) << "not a read";
 }
 

@@ -27,11 +27,12 @@ namespace {
 
 using soak::FaultKind;
 
-constexpr double kByteMs = 10.0 / 9.6;             // 10 bits a byte at 9600 baud
+constexpr double kByteMs = 10.0 / 9.6;              // 10 bits a byte at 9600 baud
 constexpr double kSessionLimitMs = 30 * 60 * 1000;  // far beyond any read of this survey
 
 // The engine's host: the simulator at the far end of a line in virtual time.
-class VirtualLine : public fixtures::NullHost {
+class VirtualLine : public fixtures::NullHost
+{
 public:
     explicit VirtualLine(sim::Simulator& sim) : m_sim(sim) {}
 
@@ -121,8 +122,10 @@ SessionResult RunSession(const sim::Scenario& scenario, const sim::FaultPlan& pl
     int repeats = 0;
     auto classify = [&](const ReadOutcome& o) {
         repeats += o.repeats;
-        if (o.end == ReadEnd::TimedOut) result.ending = Ending::Timeout;
-        else if (!o.complete()) result.ending = Ending::Incomplete;
+        if (o.end == ReadEnd::TimedOut)
+            result.ending = Ending::Timeout;
+        else if (!o.complete())
+            result.ending = Ending::Incomplete;
     };
     engine.probeReadProbe();
     if (!line.runRead()) return result;
@@ -162,7 +165,8 @@ TEST(LinkSoakTest, RandomLineFaultsNeverGiveWrongDataOrAHang)
         if (r.probeComplete && r.syncComplete) {
             ASSERT_EQ(got.records.size(), clean.survey.records.size());
             for (std::size_t i = 0; i < got.records.size(); ++i)
-                ASSERT_EQ(soak::ImageOf(got.records[i], false), soak::ImageOf(clean.survey.records[i], false)) << "record " << i;
+                ASSERT_EQ(soak::ImageOf(got.records[i], false), soak::ImageOf(clean.survey.records[i], false))
+                    << "record " << i;
             ASSERT_TRUE(SameStations(got.syncRecords, clean.survey.syncRecords));
             continue;
         }

@@ -6,13 +6,25 @@ using namespace orv::device;
 
 TEST(PortNames, WindowsComPortsHaveOneSpelling)
 {
-    const struct { const char* name; const char* path; } cases[] = {
-        {"COM1", "COM1"},          {"com9", "COM9"},          {"\\\\.\\COM3", "COM3"},
-        {"COM10", "\\\\.\\COM10"}, {"com12", "\\\\.\\COM12"}, {"\\\\.\\com255", "\\\\.\\COM255"},
+    const struct {
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"COM1", "COM1"},
+        {"com9", "COM9"},
+        {"\\\\.\\COM3", "COM3"},
+        {"COM10", "\\\\.\\COM10"},
+        {"com12", "\\\\.\\COM12"},
+        {"\\\\.\\com255", "\\\\.\\COM255"},
         // Not COM ports: kept as they are.
-        {"COM", "COM"},            {"COM0", "COM0"},          {"COM01", "COM01"},
-        {"COM1x", "COM1x"},        {"COM1000", "COM1000"},    {"/dev/ttyUSB0", "/dev/ttyUSB0"},
-        {"\\\\.\\CNCA0", "\\\\.\\CNCA0"}, {"", ""},
+        {"COM", "COM"},
+        {"COM0", "COM0"},
+        {"COM01", "COM01"},
+        {"COM1x", "COM1x"},
+        {"COM1000", "COM1000"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"\\\\.\\CNCA0", "\\\\.\\CNCA0"},
+        {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(WindowsPortPath(c.name), c.path) << c.name;
 }

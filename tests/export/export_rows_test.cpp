@@ -67,9 +67,9 @@ TEST(ExportRows, TrueAzimuthAndDeclinationTexts)
         float declination;
         const char* trueAzi;
     } cases[] = {
-        {"359.9", 0.2f, "0.10"},   {"123.4", -3.5f, "119.90"}, {"0.0", 0.0f, "0.00"},
-        {"0.0", -0.04f, "359.96"}, {"10.0", 360.0f, "10.00"},  {"359.9", 0.0999999f, "0.00"},  // 359.9999999 rounds up to 360
-        {"", 12.5f, "12.50"},      {"abc", -1.0f, "359.00"},   {"-0.0", 0.0f, "0.00"},
+        {"359.9", 0.2f, "0.10"},   {"123.4", -3.5f, "119.90"},    {"0.0", 0.0f, "0.00"},  {"0.0", -0.04f, "359.96"},
+        {"10.0", 360.0f, "10.00"}, {"359.9", 0.0999999f, "0.00"},  // 359.9999999 rounds up to 360
+        {"", 12.5f, "12.50"},      {"abc", -1.0f, "359.00"},      {"-0.0", 0.0f, "0.00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TrueAzimuthText(c.magAzi, c.declination), c.trueAzi) << c.magAzi << " " << c.declination;
@@ -80,8 +80,8 @@ TEST(ExportRows, TrueAzimuthAndDeclinationTexts)
     struct Decl {
         float value;
         const char* text;
-    } decls[] = {{2.5f, "2.5"}, {12.5f, "12.5"}, {-12.5f, "-12.5"}, {0.0f, "0.0"}, {-0.04f, "0.0"}, {0.25f, "0.2"},
-                 {0.35f, "0.3"}};  // 0.35f is 0.3499999940...
+    } decls[] = {{2.5f, "2.5"},   {12.5f, "12.5"}, {-12.5f, "-12.5"}, {0.0f, "0.0"},
+                 {-0.04f, "0.0"}, {0.25f, "0.2"},  {0.35f, "0.3"}};  // 0.35f is 0.3499999940...
     for (const auto& d : decls) EXPECT_EQ(DeclinationText(d.value), d.text) << d.value;
     EXPECT_EQ(DeclinationText(std::numeric_limits<float>::quiet_NaN()), "nan");
 }

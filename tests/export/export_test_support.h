@@ -20,7 +20,8 @@ struct FakeRow {
     std::map<int, std::string> cells;  // list column -> text; other cells are empty
 };
 
-class FakeList final : public ListRows {
+class FakeList final : public ListRows
+{
 public:
     explicit FakeList(std::vector<FakeRow> rows) : m_rows(std::move(rows)) {}
     std::size_t rowCount() const override { return m_rows.size(); }
@@ -36,7 +37,8 @@ private:
     std::vector<FakeRow> m_rows;
 };
 
-class ScratchFolder : public ::testing::Test {
+class ScratchFolder : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

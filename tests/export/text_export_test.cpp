@@ -53,23 +53,46 @@ TEST(TextExport, PaddingOfEachQuantity)
 {
     struct Case {
         int id;
-        const char* text;    // the cell text
-        const char* field;   // what is written before " ,"
+        const char* text;   // the cell text
+        const char* field;  // what is written before " ,"
     } cases[] = {
         {kQtyRelTime, "100:00:00", "100:00:00"},
-        {kQtyMd, "", "       "},       {kQtyMd, "1.00", "1.00   "},   {kQtyMd, "10.00", "10.00  "},
-        {kQtyMd, "100.00", "100.00 "}, {kQtyMd, "1234.50", "1234.50"}, {kQtyMd, "12345.00", "12345.00"},
-        {kQtyMd, "1.5", "1.5"},        {kQtyMd, "深度", "深度 "},  // 6 bytes of UTF-8, padded by bytes
-        {kQtyInc, "0.00", "0.00  "},   {kQtyInc, "12.34", "12.34 "},  {kQtyInc, "123.45", "123.45"},
-        {kQtyMagAzi, "0.0", "0.0   "}, {kQtyMagAzi, "12.3", "12.3  "}, {kQtyMagAzi, "123.4", "123.4 "},
-        {kQtyGtf, "0.0", "0.0       "}, {kQtyGtf, "123.4", "123.4     "}, {kQtyGtf, "-123.4", "-123.4"},
-        {kQtyMtf, "45.6", "45.6      "}, {kQtyDip, "-1.5", "-1.5    "},   {kQtyDip, "-60.25", "-60.25"},
-        {kQtyGt, "1.0000", "1.0000  "}, {kQtyGt, "", "  "},          {kQtyMt, "0.5000", "0.5000"},
-        {kQtyTemp, "25.0", "25.0    "}, {kQtyTemp, "125.0", "125.0   "}, {kQtyTemp, "-125.0", "-125.0"},
+        {kQtyMd, "", "       "},
+        {kQtyMd, "1.00", "1.00   "},
+        {kQtyMd, "10.00", "10.00  "},
+        {kQtyMd, "100.00", "100.00 "},
+        {kQtyMd, "1234.50", "1234.50"},
+        {kQtyMd, "12345.00", "12345.00"},
+        {kQtyMd, "1.5", "1.5"},
+        {kQtyMd, "深度", "深度 "},  // 6 bytes of UTF-8, padded by bytes
+        {kQtyInc, "0.00", "0.00  "},
+        {kQtyInc, "12.34", "12.34 "},
+        {kQtyInc, "123.45", "123.45"},
+        {kQtyMagAzi, "0.0", "0.0   "},
+        {kQtyMagAzi, "12.3", "12.3  "},
+        {kQtyMagAzi, "123.4", "123.4 "},
+        {kQtyGtf, "0.0", "0.0       "},
+        {kQtyGtf, "123.4", "123.4     "},
+        {kQtyGtf, "-123.4", "-123.4"},
+        {kQtyMtf, "45.6", "45.6      "},
+        {kQtyDip, "-1.5", "-1.5    "},
+        {kQtyDip, "-60.25", "-60.25"},
+        {kQtyGt, "1.0000", "1.0000  "},
+        {kQtyGt, "", "  "},
+        {kQtyMt, "0.5000", "0.5000"},
+        {kQtyTemp, "25.0", "25.0    "},
+        {kQtyTemp, "125.0", "125.0   "},
+        {kQtyTemp, "-125.0", "-125.0"},
         {kQtyVoltage, "3.6", "3.6     "},
-        {kQtyStdTime, "Invalid DateTime", "Invalid DateTime "}, {kQtyStdTime, "", " "},
-        {kQtyMagField, "52326", "52326"}, {kQtyGx, "-0.0012", "-0.0012"}, {kQtyGy, "1", "1"},
-        {kQtyGz, "2", "2"}, {kQtyMx, "3", "3"}, {kQtyMy, "4", "4"}, {kQtyMz, "0.2500", "0.2500"},
+        {kQtyStdTime, "Invalid DateTime", "Invalid DateTime "},
+        {kQtyStdTime, "", " "},
+        {kQtyMagField, "52326", "52326"},
+        {kQtyGx, "-0.0012", "-0.0012"},
+        {kQtyGy, "1", "1"},
+        {kQtyGz, "2", "2"},
+        {kQtyMx, "3", "3"},
+        {kQtyMy, "4", "4"},
+        {kQtyMz, "0.2500", "0.2500"},
     };
     for (const auto& c : cases) {
         const FakeList list({{true, {{ListColumnOfQuantity(c.id), c.text}}}});
@@ -82,11 +105,11 @@ TEST(TextExport, TrueAzimuthAndDeclinationFields)
 {
     const FakeList list({{true, {{view::kColMagAzi, "359.9"}}}, {true, {{view::kColMagAzi, "123.4"}}}});
     const ExportFormat f = Chosen({kQtyTrueAzi, kQtyDeclination}, true, false);
-    EXPECT_EQ(ExportText(list, f, 0.2f),
-              "TrueAzi, Declination,            \r\n"
-              "0.10   ,0.2   ,\r\n"
-              "123.60 ,0.2   ,\r\n");
-    EXPECT_EQ(ExportText(list, f, -3.5f), "TrueAzi, Declination,            \r\n356.40 ,-3.5  ,\r\n119.90 ,-3.5  ,\r\n");
+    EXPECT_EQ(ExportText(list, f, 0.2f), "TrueAzi, Declination,            \r\n"
+                                         "0.10   ,0.2   ,\r\n"
+                                         "123.60 ,0.2   ,\r\n");
+    EXPECT_EQ(ExportText(list, f, -3.5f),
+              "TrueAzi, Declination,            \r\n356.40 ,-3.5  ,\r\n119.90 ,-3.5  ,\r\n");
     EXPECT_EQ(ExportText(list, Chosen({kQtyDeclination}, false), 2.5f), "2.5    \r\n2.5    \r\n");
     EXPECT_EQ(ExportText(list, Chosen({kQtyDeclination}, false), 12.5f), "12.5   \r\n12.5   \r\n");
     EXPECT_EQ(ExportText(list, Chosen({kQtyDeclination}, false), -12.5f), "-12.5  \r\n-12.5  \r\n");
@@ -119,8 +142,10 @@ TEST(TextExport, RowsOfTheDisplayStateNumberedFromOne)
         s.records.push_back(r);
     }
     const ExportFormat f = Chosen({kQtyNo, kQtyRelTime, kQtyMd}, false);
-    const std::string forward = "   1  00:00:00  0.00     \r\n   2  00:00:10  100.00   \r\n   3  00:00:30  300.00   \r\n";
-    const std::string reverse = "   1  00:00:30  300.00   \r\n   2  00:00:10  100.00   \r\n   3  00:00:00  0.00     \r\n";
+    const std::string forward =
+        "   1  00:00:00  0.00     \r\n   2  00:00:10  100.00   \r\n   3  00:00:30  300.00   \r\n";
+    const std::string reverse =
+        "   1  00:00:30  300.00   \r\n   2  00:00:10  100.00   \r\n   3  00:00:00  0.00     \r\n";
     EXPECT_EQ(ExportText(RebuiltListRows(s, {true, false}), f, 0.0f), forward);
     EXPECT_EQ(ExportText(RebuiltListRows(s, {false, false}), f, 0.0f), forward);
     EXPECT_EQ(ExportText(RebuiltListRows(s, {true, true}), f, 0.0f), reverse);
@@ -129,7 +154,8 @@ TEST(TextExport, RowsOfTheDisplayStateNumberedFromOne)
 
 TEST(TextExport, FileNameRules)
 {
-    for (const char* ok : {"a.txt", "a.TXT", "dir.Txt/a.txt", ".txt", "a.b.txt"}) EXPECT_TRUE(HasTextExportExtension(ok)) << ok;
+    for (const char* ok : {"a.txt", "a.TXT", "dir.Txt/a.txt", ".txt", "a.b.txt"})
+        EXPECT_TRUE(HasTextExportExtension(ok)) << ok;
     for (const char* bad : {"a.Txt", "a.tXT", "a", "a.txt.bak", "a.text", "txt", "a.txt/"})
         EXPECT_FALSE(HasTextExportExtension(bad)) << bad;
     EXPECT_EQ(LowerCaseFileName("Survey1.TXT"), fs::path("survey1.txt"));

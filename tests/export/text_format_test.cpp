@@ -12,7 +12,10 @@ namespace fs = std::filesystem;
 using Image = std::array<std::uint8_t, kExportFormatFileSize>;
 using ExportFormatFile = testing::ScratchFolder;
 
-std::string AsText(const Image& image) { return std::string(image.begin(), image.end()); }
+std::string AsText(const Image& image)
+{
+    return std::string(image.begin(), image.end());
+}
 
 TEST(ExportFormatImage, DefaultsAndFieldLayout)
 {
@@ -67,8 +70,8 @@ TEST(ExportFormatImage, DamagedImagesAreRefused)
     };
     const Image damaged[] = {
         with(96, -1), with(96, 23), with(96, 0x01000000),  // count outside 0..22
-        with(8, -1), with(12, 22), with(8, 0x100),          // id outside 0..21
-        with(12, 3),                                        // an id chosen twice
+        with(8, -1),  with(12, 22), with(8, 0x100),        // id outside 0..21
+        with(12, 3),                                       // an id chosen twice
     };
     for (const Image& image : damaged) EXPECT_FALSE(DecodeExportFormat(image)) << AsText(image).substr(8, 8);
     EXPECT_FALSE(DecodeExportFormat(std::span(good.data(), 99)));

@@ -53,7 +53,8 @@ Survey Records(std::size_t n, std::int16_t delay = 0, std::int16_t interval = 10
     return survey;
 }
 
-class ReportTest : public ::testing::Test {
+class ReportTest : public ::testing::Test
+{
 protected:
     std::vector<PageWords> Render(const Report& report, int dpi)
     {
@@ -63,7 +64,10 @@ protected:
         m_path = path.toStdString();
         return ReadPdfWords(m_path);
     }
-    std::vector<PageWords> Render(ReportData data, int dpi = kReportDpi) { return Render(Report(std::move(data)), dpi); }
+    std::vector<PageWords> Render(ReportData data, int dpi = kReportDpi)
+    {
+        return Render(Report(std::move(data)), dpi);
+    }
 
     // The table's lines (number, time, values...) from the first row down.
     static Lines TableLines(const PageWords& page, const Paper& paper)
@@ -86,7 +90,8 @@ protected:
     std::string m_path;
 };
 
-class ReportGeometryTest : public ReportTest, public ::testing::WithParamInterface<int> {};
+class ReportGeometryTest : public ReportTest, public ::testing::WithParamInterface<int>
+{};
 
 // Millimetre positions land at the same place on paper at every resolution; the fixed
 // offsets in dots (row pitch, title above the rule, ...) cover half the distance at 600
@@ -110,13 +115,13 @@ TEST_P(ReportGeometryTest, TextsStandWhereTheLayoutPutsThem)
         double x, y;
     };
     std::vector<Place> places = {
-        {"Electronic", g.left, g.top - 160}, {"Printing", g.right - 1200, g.top - 100},
+        {"Electronic", g.left, g.top - 160},    {"Printing", g.right - 1200, g.top - 100},
         {"Page", g.right - 550, g.bottom + 40}, {"Rig", g.left + 200, g.top + 60},
-        {"R-7", g.left + 700, g.top + 60},     {"Well", g.left + 200, g.top + 180},
-        {"W-12", g.left + 700, g.top + 180},   {"Probe", g.left + 1800, g.top + 60},
+        {"R-7", g.left + 700, g.top + 60},      {"Well", g.left + 200, g.top + 180},
+        {"W-12", g.left + 700, g.top + 180},    {"Probe", g.left + 1800, g.top + 60},
     };
-    const std::pair<const char*, double> headings[] = {{"No.", 0},     {"Time", 13}, {"MD", 28},   {"INC", 42},
-                                                       {"MagAzi", 54}, {"GTF", 71},  {"MTF", 86},  {"DIP", 100},
+    const std::pair<const char*, double> headings[] = {{"No.", 0},     {"Time", 13}, {"MD", 28},    {"INC", 42},
+                                                       {"MagAzi", 54}, {"GTF", 71},  {"MTF", 86},   {"DIP", 100},
                                                        {"GT", 115},    {"MT", 133},  {"TEMP", 145}, {"Voltage", 158}};
     for (auto [text, mm] : headings) places.push_back({text, g.left + g.mmX(mm), g.top + 360});
     const std::pair<const char*, double> cells[] = {{"100:00:00", 9}, {"123.50", 26}, {"12.25", 41}, {"234.5", 55},
@@ -132,8 +137,8 @@ TEST_P(ReportGeometryTest, TextsStandWhereTheLayoutPutsThem)
 
     const Lines lines = TableLines(page, paper);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], (std::vector<std::string>{"0", "100:00:00", "123.50", "12.25", "234.5", "45.5", "56.5",
-                                                  "61.5", "1.0012", "0.9987", "61.5", "7.2"}));
+    EXPECT_EQ(lines[0], (std::vector<std::string>{"0", "100:00:00", "123.50", "12.25", "234.5", "45.5", "56.5", "61.5",
+                                                  "1.0012", "0.9987", "61.5", "7.2"}));
     EXPECT_EQ(lines[1][0], "1");
     EXPECT_EQ(lines[1][1], "100:00:10");
     EXPECT_EQ(lines[1][2], "7.50");
@@ -142,16 +147,14 @@ TEST_P(ReportGeometryTest, TextsStandWhereTheLayoutPutsThem)
     EXPECT_EQ(Footer(page, paper), (std::vector<std::string>{"Page", "1/Total", "1", "pages"}));
     const auto printing = LineAt(page, FindWord(page, "Printing")->y);
     ASSERT_EQ(printing.size(), 3u);
-    EXPECT_TRUE(std::regex_match(printing[1] + " " + printing[2],
-                                 std::regex(R"(Time:\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
+    EXPECT_TRUE(std::regex_match(printing[1] + " " + printing[2], std::regex(R"(Time:\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
         << printing[1];
 
     // The banner is placed at its own size in dots: 1437 x 106 pixels at the device's
     // resolution.
     const std::string images = RunCommand("pdfimages -list '" + m_path + "'");
     EXPECT_TRUE(std::regex_search(images, std::regex(R"(image\s+1437\s+106\s+rgb\s+3\s+8\s+\S+\s+\S+\s+\S+\s+\S+\s+)" +
-                                                     std::to_string(paper.dpi) + R"(\s+)" +
-                                                     std::to_string(paper.dpi))))
+                                                     std::to_string(paper.dpi) + R"(\s+)" + std::to_string(paper.dpi))))
         << images;
 }
 
@@ -304,8 +307,8 @@ TEST_F(ReportTest, SingleShowsTheTickedStationOrTheLabelsAlone)
         ASSERT_EQ(pages.size(), 1u);
         const PageWords& page = pages[0];
         // The twelve labels are always there.
-        for (const char* label : {"No.:", "Time:", "MD:", "INC:", "MagAzi:", "GTF:", "MTF:", "DIP:", "GT:", "MT:",
-                                  "TEMP:", "Voltage:"})
+        for (const char* label :
+             {"No.:", "Time:", "MD:", "INC:", "MagAzi:", "GTF:", "MTF:", "DIP:", "GT:", "MT:", "TEMP:", "Voltage:"})
             EXPECT_NE(FindWord(page, label), nullptr) << label;
         EXPECT_NEAR(FindWord(page, "Voltage:")->x, paper.pt(g.left + 1000 - 200), kTolerance);
         EXPECT_NEAR(FindWord(page, "Voltage:")->y, paper.pt(g.top + 330 + 150 + 11 * g.mmY(10)), kTolerance);

@@ -44,7 +44,10 @@ std::vector<std::string> Texts(const PageWords& page)
     return texts;
 }
 
-bool Has(const PageWords& page, const std::string& text) { return FindWord(page, text) != nullptr; }
+bool Has(const PageWords& page, const std::string& text)
+{
+    return FindWord(page, text) != nullptr;
+}
 
 TEST(WellPages, TableAndPicturesFollowTheSurveyPages)
 {
@@ -71,9 +74,11 @@ TEST(WellPages, TableAndPicturesFollowTheSurveyPages)
     const PageWords& first = pages[2];
     EXPECT_TRUE(Has(first, "Path"));  // "Print Method： Well Path"
     EXPECT_TRUE(Has(first, "5"));     // "Total 5 pages"
-    for (const char* title : {"MD", "INC", "AZI", "TVD", "N", "E", "VS", "DLS", "QC"}) EXPECT_TRUE(Has(first, title)) << title;
+    for (const char* title : {"MD", "INC", "AZI", "TVD", "N", "E", "VS", "DLS", "QC"})
+        EXPECT_TRUE(Has(first, title)) << title;
     // Station 40 is the last of the first page, station 41 the first of the second.
-    const std::string tvd40 = orv::well::FixedText(expected[39].tvd, 2), tvd41 = orv::well::FixedText(expected[40].tvd, 2);
+    const std::string tvd40 = orv::well::FixedText(expected[39].tvd, 2),
+                      tvd41 = orv::well::FixedText(expected[40].tvd, 2);
     EXPECT_TRUE(Has(first, tvd40)) << tvd40;
     EXPECT_FALSE(Has(first, tvd41)) << tvd41;
     EXPECT_TRUE(Has(pages[3], tvd41)) << tvd41;

@@ -41,7 +41,8 @@ TEST(CommandParser, FindsFramesAmongNoiseAndDamage)
     };
     const std::vector<Case> cases{
         {"two frames back to back", Cat({test, read}), {{0x46, 0x00}, {0x47, 0x03}}},
-        {"noise before and between", Cat({{0x00, 0xFF, 0x13, 0xFF}, test, {0xFF, 0xFF, 0x01}, read}),
+        {"noise before and between",
+         Cat({{0x00, 0xFF, 0x13, 0xFF}, test, {0xFF, 0xFF, 0x01}, read}),
          {{0x46, 0x00}, {0x47, 0x03}}},
         {"extra preamble byte", Cat({{0xFF}, test}), {{0x46, 0x00}}},
         {"bad checksum skipped", Cat({badSum, read}), {{0x47, 0x03}}},

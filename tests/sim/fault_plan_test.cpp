@@ -13,7 +13,10 @@ using Bytes = std::vector<std::uint8_t>;
 const Bytes kReadParameters = device::BuildCommandFrame(device::kClassProbe, 0x31);
 constexpr std::size_t kBlockFrame = 44;
 
-Simulator Make(FaultPlan plan) { return Simulator(BuildScenario({}), std::move(plan), [] { return DeviceSeconds{0}; }); }
+Simulator Make(FaultPlan plan)
+{
+    return Simulator(BuildScenario({}), std::move(plan), [] { return DeviceSeconds{0}; });
+}
 
 std::vector<std::uint16_t> BlockIndices(const std::vector<test::Reply>& replies)
 {

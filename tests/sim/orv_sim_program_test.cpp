@@ -20,7 +20,8 @@ extern char** environ;
 namespace {
 
 // orv-sim as a child process with its stdout on a pipe (stderr goes to /dev/null).
-class Program {
+class Program
+{
 public:
     explicit Program(std::vector<std::string> args)
     {

@@ -21,7 +21,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // A serial-port client on the slave side.
-class Client {
+class Client
+{
 public:
     explicit Client(const std::string& path) : m_fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK))
     {
@@ -37,7 +38,10 @@ public:
     }
     bool ok() const { return m_fd >= 0; }
 
-    void send(const Bytes& bytes) { ASSERT_EQ(write(m_fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void send(const Bytes& bytes)
+    {
+        ASSERT_EQ(write(m_fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
 
     // Reads until `want` bytes have arrived, the line hangs up or 5 s pass.
     Bytes receive(std::size_t want, bool* hungUp = nullptr)
@@ -49,7 +53,8 @@ public:
             poll(&pfd, 1, 50);
             std::uint8_t buf[512];
             const ssize_t n = read(m_fd, buf, sizeof buf);
-            if (n > 0) got.insert(got.end(), buf, buf + n);
+            if (n > 0)
+                got.insert(got.end(), buf, buf + n);
             else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 if (hungUp) *hungUp = true;
                 break;
@@ -62,10 +67,14 @@ private:
     int m_fd;
 };
 
-Simulator MakeSim(FaultPlan plan = {}) { return Simulator(BuildScenario({}), std::move(plan)); }
+Simulator MakeSim(FaultPlan plan = {})
+{
+    return Simulator(BuildScenario({}), std::move(plan));
+}
 
 // Runs serve() on a thread for the life of the object.
-class Serving {
+class Serving
+{
 public:
     explicit Serving(PtyServer& server) : m_thread([&] { server.serve(m_stop); }) {}
     ~Serving()
@@ -149,7 +158,9 @@ TEST(PtyServer, PacedRepliesLeaveInBurstsWhenPumpedByHand)
 TEST(PtyServer, RefusesToReplaceAFileWithItsLink)
 {
     const std::string path = testing::TempDir() + "orv-sim-file-" + std::to_string(getpid());
-    { std::ofstream(path) << "keep me"; }
+    {
+        std::ofstream(path) << "keep me";
+    }
     EXPECT_THROW(PtyServer(MakeSim(), {.linkPath = path}), Error);
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
     std::filesystem::remove(path);

@@ -91,7 +91,8 @@ TEST(Scenario, MovingSamplesLookLikeMotion)
     // Between two stations the accelerometers see vibration: GT strays from 1.
     const std::size_t a = sc.stations[10].sample, b = sc.stations[11].sample;
     double worst = 0;
-    for (std::size_t k = a + 6; k < b - 6; ++k) worst = std::max(worst, std::abs(Compute(sc.calibration, sc.history[k]).gt - 1.0));
+    for (std::size_t k = a + 6; k < b - 6; ++k)
+        worst = std::max(worst, std::abs(Compute(sc.calibration, sc.history[k]).gt - 1.0));
     EXPECT_GT(worst, 0.01);
 }
 
@@ -184,14 +185,14 @@ TEST(Scenario, BadFilesAreRefusedWithTheirLine)
 TEST(Scenario, ParametersThatCannotMakeASurveyAreRefused)
 {
     const char* texts[] = {
-        "stop = 5",                                   // shorter than one sample interval
+        "stop = 5",  // shorter than one sample interval
         "speed = 0",
         "start = 2026-02-30 10:00:00",
-        "station = 100 5 0\nstation = 50 5 0",       // depths out of order
+        "station = 100 5 0\nstation = 50 5 0",  // depths out of order
         "station = 0 190 0",
-        "reshoot = 21",                               // the built-in path has stations 0..20
-        "speed = 1e-300",                             // a trip that never ends
-        "station = 0 0 0\nstation = 1e12 5 0",        // far more samples than a probe holds
+        "reshoot = 21",                         // the built-in path has stations 0..20
+        "speed = 1e-300",                       // a trip that never ends
+        "station = 0 0 0\nstation = 1e12 5 0",  // far more samples than a probe holds
     };
     for (const char* text : texts) EXPECT_THROW(BuildScenario(ParseScenario(text)), Error) << text;
 }

@@ -22,7 +22,8 @@ struct FakeHost {
     DeviceSeconds now = SecondsFromCivil({2026, 5, 20, 10, 15, 30});
 };
 
-class SimulatorTest : public ::testing::Test {
+class SimulatorTest : public ::testing::Test
+{
 protected:
     SimulatorTest() : sim(BuildScenario({}), {}, [this] { return host.now; }) {}
 

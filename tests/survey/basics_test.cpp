@@ -12,9 +12,11 @@ using namespace orv;
 
 TEST(NormalizeAngle, BringsAnglesIntoOneTurn)
 {
-    const struct { double in, out; } cases[] = {
-        {360, 0}, {720, 0}, {-360, 0}, {-0.5, 359.5}, {359.5, 359.5}, {0, 0},
-        {3600360, 360},  // 10000 turns used up: returned as it then stands
+    const struct {
+        double in, out;
+    } cases[] = {
+        {360, 0},       {720, 0}, {-360, 0},      {-0.5, 359.5},
+        {359.5, 359.5}, {0, 0},   {3600360, 360},  // 10000 turns used up: returned as it then stands
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(NormalizeAngle(c.in), c.out) << c.in;
     EXPECT_TRUE(std::isnan(NormalizeAngle(std::numeric_limits<double>::quiet_NaN())));

@@ -148,7 +148,9 @@ TEST(ComputeSample, AnglesStayInOneTurnWithoutNegativeZero)
 
 TEST(ComputeSample, ToolFaceOffsetIsSubtractedAndNormalised)
 {
-    const struct { float gtf, mtf, offset, gtfOut, mtfOut; } cases[] = {
+    const struct {
+        float gtf, mtf, offset, gtfOut, mtfOut;
+    } cases[] = {
         {5, 100, 10, 355, 90},
         {350, 0, -20, 10, 20},
         {10, 10, 10, 0, 0},
@@ -178,8 +180,8 @@ TEST(Calibration, ImagesAreLittleEndianInFieldOrder)
     EXPECT_EQ(CalibrationSet::decode(image).c, defaults.c);
 
     SensorSample s;
-    float* fields[] = {&s.inc, &s.magAzi, &s.temp, &s.gtf, &s.mtf, &s.dip, &s.gt, &s.mt, &s.gx, &s.gy,
-                       &s.gz, &s.mx, &s.my, &s.mz, &s.rawGx, &s.rawGy, &s.rawGz, &s.rawMx, &s.rawMy, &s.rawMz};
+    float* fields[] = {&s.inc, &s.magAzi, &s.temp, &s.gtf, &s.mtf,   &s.dip,   &s.gt,    &s.mt,    &s.gx,    &s.gy,
+                       &s.gz,  &s.mx,     &s.my,   &s.mz,  &s.rawGx, &s.rawGy, &s.rawGz, &s.rawMx, &s.rawMy, &s.rawMz};
     for (std::size_t i = 0; i < std::size(fields); ++i) *fields[i] = static_cast<float>(i) + 0.5f;
     std::array<std::uint8_t, SensorSample::kImageSize> sampleImage{};
     s.encode(sampleImage);

@@ -16,11 +16,17 @@ TEST(ScanLeadingNumber, ReadsTheLongestLeadingNumberLikeAScan)
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"12.5", 12.5},   {"  1234.5", 1234.5}, {"\t-7", -7.0},      {"+3.25m", 3.25},  {"1e2", 100.0},
-        {"1e", 1.0},      {".5", 0.5},          {"5.", 5.0},         {"1,5", 1.0},      {"12.5.6", 12.5},
-        {"12.5abc", 12.5}, {"  \t-3e2 m", -300.0}, {"1e-400", 0.0},  {"1e400", inf},    {"-1e400", -inf},
-        {"abc", std::nullopt}, {"", std::nullopt}, {"   ", std::nullopt}, {"-", std::nullopt},
-        {"+-1", std::nullopt}, {"m12", std::nullopt}, {"度12", std::nullopt},
+        {"12.5", 12.5},        {"  1234.5", 1234.5},
+        {"\t-7", -7.0},        {"+3.25m", 3.25},
+        {"1e2", 100.0},        {"1e", 1.0},
+        {".5", 0.5},           {"5.", 5.0},
+        {"1,5", 1.0},          {"12.5.6", 12.5},
+        {"12.5abc", 12.5},     {"  \t-3e2 m", -300.0},
+        {"1e-400", 0.0},       {"1e400", inf},
+        {"-1e400", -inf},      {"abc", std::nullopt},
+        {"", std::nullopt},    {"   ", std::nullopt},
+        {"-", std::nullopt},   {"+-1", std::nullopt},
+        {"m12", std::nullopt}, {"度12", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ScanLeadingNumber(c.text), c.value) << '"' << c.text << '"';
     const auto nan = ScanLeadingNumber("nan");

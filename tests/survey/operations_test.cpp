@@ -39,7 +39,10 @@ std::vector<std::int32_t> Selected(const std::vector<SurveyRecord>& records)
     return s;
 }
 
-double Seconds(double s) { return s / 86400.0; }
+double Seconds(double s)
+{
+    return s / 86400.0;
+}
 
 }  // namespace
 
@@ -51,7 +54,11 @@ TEST(AssignDepths, CountsDownFromTheFirstStation)
         float initial, segment;
         std::vector<float> md;
     } cases[] = {
-        {"stations 2, 5, 6 of 8", WithSelection({0, 0, 1, 0, 0, 1, 1, 0}), 1000, 9.5f, {0, 0, 1000, 0, 0, 990.5f, 981, 0}},
+        {"stations 2, 5, 6 of 8",
+         WithSelection({0, 0, 1, 0, 0, 1, 1, 0}),
+         1000,
+         9.5f,
+         {0, 0, 1000, 0, 0, 990.5f, 981, 0}},
         {"clamped at 0", WithSelection({1, 1, 1, 1}), 10, 4, {10, 6, 2, 0}},
         {"negative segment grows", WithSelection({1, 1, 1}), 10, -2.5f, {10, 12.5f, 15}},
         {"no station", WithSelection({0, 0}), 10, 1, {0, 0}},

@@ -80,7 +80,8 @@ Survey FixtureSurvey()
     return s;
 }
 
-class TempDir : public ::testing::Test {
+class TempDir : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -114,8 +115,8 @@ TEST(SurveyFile, EmptySurveyIsTheThirtyNineByteImage)
     Survey s;
     s.sampleDelay = 5;
     s.sampleInterval = 10;
-    const Bytes expected = {'D', 'V', 'O', 'R', 'V', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0x35, 0,
-                            2, 0, 0, 0, 0x31, 0, 0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes expected = {'D', 'V',  'O', 'R', 'V', 0, 0, 0,    0, 0,    0, 0, 0, 0, 0, 0, 0, 1, 0, 0,
+                            0,   0x35, 0,   2,   0,   0, 0, 0x31, 0, 0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(SerializeSurvey(s), expected);
 
     Survey back;
@@ -155,8 +156,11 @@ TEST(SurveyFile, RoundTripKeepsEveryByte)
 
 TEST(SurveyFile, NumberTextsReadAsLeadingInteger)
 {
-    const struct { std::u16string text; std::int16_t value; } cases[] = {
-        {u"70000", 4464}, {u"12abc", 12}, {u"", 0},       {u"abc", 0},      {u"  -7", -7},
+    const struct {
+        std::u16string text;
+        std::int16_t value;
+    } cases[] = {
+        {u"70000", 4464}, {u"12abc", 12},     {u"", 0},      {u"abc", 0},     {u"  -7", -7},
         {u"\t+42x", 42},  {u"-70000", -4464}, {u"65536", 0}, {u"1\u0661", 1},  // Arabic-Indic digit is not a digit
         {u"\u00a012", 0},  // a non-ASCII blank narrows to '?', which ends the number
         {u"- 5", 0},
@@ -321,8 +325,8 @@ TEST_F(TempDir, FileHeldByAnotherProgramIsReportedAndKept)
 {
     const fs::path target = dir / "held.DVM";
     WriteBytes(target, Bytes{1, 2, 3});
-    const HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+    const HANDLE held =
+        CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const auto saveError = SaveSurveyFile(target, SampleSurvey());
     Survey loaded;

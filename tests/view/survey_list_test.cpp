@@ -11,7 +11,10 @@
 namespace orv::view {
 namespace {
 
-std::string Cell(const SurveyRecord& r, int column) { return RecordCellText(r, column, 0, 0, 0, 0); }
+std::string Cell(const SurveyRecord& r, int column)
+{
+    return RecordCellText(r, column, 0, 0, 0, 0);
+}
 
 std::vector<SurveyRecord> WithSelection(std::initializer_list<int> flags)
 {
@@ -33,7 +36,8 @@ TEST(SurveyListColumns, TitlesAndWidths)
         titles += std::string(col.title) + "|";
         width += col.width;
     }
-    EXPECT_EQ(titles, "|No.|Rel Time|MD|INC|MagAZI|GTF|MTF|DIP|GT|MT|TEMP|Voltage|Std Time|Mag Field|gx|gy|gz|mx|my|mz|");
+    EXPECT_EQ(titles,
+              "|No.|Rel Time|MD|INC|MagAZI|GTF|MTF|DIP|GT|MT|TEMP|Voltage|Std Time|Mag Field|gx|gy|gz|mx|my|mz|");
     EXPECT_EQ(c[kColCheck].width, 25);
     EXPECT_EQ(c[kColGtf].width, 100);
     EXPECT_EQ(c[kColMagField].width, 80);
@@ -47,11 +51,17 @@ TEST(SurveyListRelTime, Texts)
         std::size_t k;
         const char* text;
     } cases[] = {
-        {5, 10, 0, "00:05:00"},     {5, 10, 3, "00:05:30"},       {1500, 10, 0, "25:00:00"},
-        {6000, 0, 7, "100:00:00"},  {0, 1, 3599, "00:59:59"},     {0, 32767, 3, "27:18:21"},
+        {5, 10, 0, "00:05:00"},
+        {5, 10, 3, "00:05:30"},
+        {1500, 10, 0, "25:00:00"},
+        {6000, 0, 7, "100:00:00"},
+        {0, 1, 3599, "00:59:59"},
+        {0, 32767, 3, "27:18:21"},
         // the product k * interval is a 32-bit signed integer: 65539 * 32767 wraps negative
-        {0, 32767, 65538, "596523:14:06"}, {0, 32767, 65539, "-596514:08:03"},
-        {-1, 0, 0, "-00:01:00"},    {-1, 10, 3, "-00:00:30"},
+        {0, 32767, 65538, "596523:14:06"},
+        {0, 32767, 65539, "-596514:08:03"},
+        {-1, 0, 0, "-00:01:00"},
+        {-1, 10, 3, "-00:00:30"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RelTimeText(c.delay, c.interval, c.k), c.text) << c.delay << " " << c.interval << " " << c.k;
@@ -147,9 +157,26 @@ TEST(SurveyListCells, NumbersMatchPrintfOfTheWidenedFloat)
     // Every bit pattern class: random floats of all magnitudes, exact ties, subnormals,
     // huge values, infinities. Precisions 0 (Mag Field), 1, 2 and 4.
     std::mt19937 random(12345);
-    std::vector<float> values{0.125f, 0.375f, 2.5f, 0.5f, 1.5f, 0.05f, 0.00005f, 0.00015f, -0.00005f, 1e-45f,
-                              -1e-40f, 3.4e38f, -1.7e38f, 16777216.0f, 4.5e15f, 1e20f, 0.0f, -0.0f,
-                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    std::vector<float> values{0.125f,
+                              0.375f,
+                              2.5f,
+                              0.5f,
+                              1.5f,
+                              0.05f,
+                              0.00005f,
+                              0.00015f,
+                              -0.00005f,
+                              1e-45f,
+                              -1e-40f,
+                              3.4e38f,
+                              -1.7e38f,
+                              16777216.0f,
+                              4.5e15f,
+                              1e20f,
+                              0.0f,
+                              -0.0f,
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()};
     for (int i = 0; i < 100000; ++i) {
         const std::uint32_t bits = random();
         const float f = std::bit_cast<float>(bits);

@@ -30,7 +30,7 @@ TEST(Quality, GravityAtBothSidesOfItsTolerance)
     const struct {
         float gt;
         bool ok;
-    } cases[] = {{1.0f, true},    {1.0029f, true}, {1.003f, true},  {1.0031f, false},
+    } cases[] = {{1.0f, true},    {1.0029f, true}, {1.003f, true},   {1.0031f, false},
                  {0.9971f, true}, {0.997f, true},  {0.9969f, false}, {NAN, false}};
     for (const auto& c : cases) EXPECT_EQ(CheckStation(Reading(c.gt, 1, 0), QcSettings{}).gravityOk, c.ok) << c.gt;
 }
@@ -56,9 +56,9 @@ TEST(Quality, DipComparedOnTheCircle)
         double reference;
         bool ok;
     } cases[] = {
-        {314.84f, -45.16, true},  {314.84f, 314.84, true},  {314.59f, -45.16, true},  {314.58f, -45.16, false},
-        {0.1f, 359.9, true},      {359.9f, 0.15, true},     {359.9f, 0.2, false},     {0.0f, 0.25, true},
-        {0.0f, 0.26, false},      {179.9f, -179.9, true},   {179.9f, -179.5, false},
+        {314.84f, -45.16, true}, {314.84f, 314.84, true}, {314.59f, -45.16, true}, {314.58f, -45.16, false},
+        {0.1f, 359.9, true},     {359.9f, 0.15, true},    {359.9f, 0.2, false},    {0.0f, 0.25, true},
+        {0.0f, 0.26, false},     {179.9f, -179.9, true},  {179.9f, -179.5, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CheckStation(Reading(1, 1, c.dip), References(52326, c.reference)).dipOk, c.ok)
@@ -82,10 +82,9 @@ TEST(Quality, TableMarksEachCheck)
     records[0].md = 10;
     records[1].md = 20;
     const std::vector<Station> stations{{0, 10, 0, 0}, {1, 20, 0, 0}};
-    EXPECT_EQ(QualityTable(stations, records, References(52326, 60)),
-              "MD,GT,MagField,DIP,GT_OK,FIELD_OK,DIP_OK\r\n"
-              "10.0000,1.0000,52326.0000,60.0000,1,1,1\r\n"
-              "20.0000,1.0100,52326.0000,60.5000,0,1,0\r\n");
+    EXPECT_EQ(QualityTable(stations, records, References(52326, 60)), "MD,GT,MagField,DIP,GT_OK,FIELD_OK,DIP_OK\r\n"
+                                                                      "10.0000,1.0000,52326.0000,60.0000,1,1,1\r\n"
+                                                                      "20.0000,1.0100,52326.0000,60.5000,0,1,0\r\n");
 }
 
 }  // namespace

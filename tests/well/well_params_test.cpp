@@ -16,7 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WellParamsFile : public ::testing::Test {
+class WellParamsFile : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -126,9 +127,9 @@ TEST_F(WellParamsFile, DamagedOrMissingFileLeavesTheParameters)
 {
     const std::string damaged[] = {
         "",
-        "{\"format\":\"orv-well-parameters\"",                              // cut short
+        "{\"format\":\"orv-well-parameters\"",  // cut short
         "[1,2]",
-        R"({"declination":3})",                                             // no format
+        R"({"declination":3})",  // no format
         R"({"format":"orv-well-parameters","version":2})",
         R"({"format":"orv-well-parameters","declination":"3"})",
         R"({"format":"orv-well-parameters","declination":400})",
@@ -144,8 +145,8 @@ TEST_F(WellParamsFile, DamagedOrMissingFileLeavesTheParameters)
         R"({"format":"orv-well-parameters","date":" 202-12-12"})",
     };
     const fs::path path = m_dir / "d.well.json";
-    const std::string deep = R"({"format":"orv-well-parameters","x":)" + std::string(100000, '[') +
-                             std::string(100000, ']') + "}";
+    const std::string deep =
+        R"({"format":"orv-well-parameters","x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
     std::vector<std::string> texts(std::begin(damaged), std::end(damaged));
     texts.push_back(deep);
     for (const std::string& text : texts) {

@@ -86,8 +86,7 @@ TEST(MinimumCurvature, TinyAndZeroDoglegsStayFinite)
     for (const double beta : {0.5e-4, 0.9999e-4, 1.0001e-4}) {
         const long double half = beta / 2.0L;
         const double exact = double(std::tan(half) / half);
-        EXPECT_NEAR(MinimumCurvatureStep(0, 0, beta * 180 / std::numbers::pi, 0, 1).ratioFactor, exact, 4e-16)
-            << beta;
+        EXPECT_NEAR(MinimumCurvatureStep(0, 0, beta * 180 / std::numbers::pi, 0, 1).ratioFactor, exact, 4e-16) << beta;
     }
 }
 
@@ -170,9 +169,8 @@ TEST(WellTables, PathCsvHeaderAndFourDecimals)
 {
     const auto path = PathOf({{0, 1000, 90, 0}}, WellParameters{});
     const std::string csv = WellPathTable(path);
-    EXPECT_EQ(csv,
-              "MD,INC,AZI,TVD,N,E,VS,DLS,Closure,ClosureAzi\r\n"
-              "1000.0000,90.0000,0.0000,636.6198,636.6198,0.0000,636.6198,2.7000,636.6198,0.0000\r\n");
+    EXPECT_EQ(csv, "MD,INC,AZI,TVD,N,E,VS,DLS,Closure,ClosureAzi\r\n"
+                   "1000.0000,90.0000,0.0000,636.6198,636.6198,0.0000,636.6198,2.7000,636.6198,0.0000\r\n");
     EXPECT_EQ(FixedText(-0.00001, 4), "0.0000");
     EXPECT_EQ(FixedText(-1.5, 4), "-1.5000");
     EXPECT_EQ(DirectionText(359.99996, 4), "0.0000");

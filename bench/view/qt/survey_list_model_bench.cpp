@@ -86,8 +86,7 @@ void BM_ViewAppendRows(benchmark::State& state)
         view.show();
         for (std::size_t k = 0; k < rows; ++k) {
             view.AddRecordRow(k);
-            if (k % 1000 == 0)
-                QCoreApplication::processEvents();
+            if (k % 1000 == 0) QCoreApplication::processEvents();
         }
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(view.rowCount());
@@ -99,8 +98,7 @@ void FourStates(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"showAll", "reverse"});
     for (int showAll : {1, 0})
-        for (int reverse : {0, 1})
-            b->Args({showAll, reverse});
+        for (int reverse : {0, 1}) b->Args({showAll, reverse});
     b->Unit(benchmark::kMillisecond);
 }
 
@@ -112,12 +110,10 @@ BENCHMARK(BM_ViewAppendRows)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

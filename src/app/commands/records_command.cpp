@@ -35,8 +35,7 @@ bool SameRecord(const orv::SurveyRecord& a, const orv::SurveyRecord& b)
 RecordsCommand::RecordsCommand(CORVDoc& doc, const QString& text, CORVDoc::ListFollow follow,
                                std::vector<Change> changes)
     : QUndoCommand(text), m_doc(doc), m_follow(follow), m_changes(std::move(changes))
-{
-}
+{}
 
 std::unique_ptr<RecordsCommand> RecordsCommand::OfEdit(CORVDoc& doc, const QString& text, CORVDoc::ListFollow follow,
                                                        const RecordsEdit& edit)
@@ -46,8 +45,7 @@ std::unique_ptr<RecordsCommand> RecordsCommand::OfEdit(CORVDoc& doc, const QStri
     return CommandOf(doc, text, follow, Differences(doc.survey().records, records));
 }
 
-std::unique_ptr<RecordsCommand> RecordsCommand::OfFiniteEdit(CORVDoc& doc, const QString& text,
-                                                             const RecordsEdit& edit,
+std::unique_ptr<RecordsCommand> RecordsCommand::OfFiniteEdit(CORVDoc& doc, const QString& text, const RecordsEdit& edit,
                                                              std::optional<std::size_t>& spoiled)
 {
     std::vector<orv::SurveyRecord> records = doc.survey().records;
@@ -64,9 +62,15 @@ std::unique_ptr<RecordsCommand> RecordsCommand::OfRecord(CORVDoc& doc, const QSt
     return CommandOf(doc, text, CORVDoc::ListFollow::InPlace, {{index, records[index], after}});
 }
 
-void RecordsCommand::redo() { write(true); }
+void RecordsCommand::redo()
+{
+    write(true);
+}
 
-void RecordsCommand::undo() { write(false); }
+void RecordsCommand::undo()
+{
+    write(false);
+}
 
 void RecordsCommand::write(bool after)
 {

@@ -12,11 +12,16 @@ std::unique_ptr<RigInfoCommand> RigInfoCommand::Of(CORVDoc& doc, const std::u16s
 
 RigInfoCommand::RigInfoCommand(CORVDoc& doc, Numbers before, Numbers after)
     : QUndoCommand(QStringLiteral("DRILLING PARAM")), m_doc(doc), m_before(std::move(before)), m_after(std::move(after))
+{}
+
+void RigInfoCommand::redo()
 {
+    m_doc.WriteRigInformation(CORVDoc::WriteKey(), m_after.rigNo, m_after.wellNo);
 }
 
-void RigInfoCommand::redo() { m_doc.WriteRigInformation(CORVDoc::WriteKey(), m_after.rigNo, m_after.wellNo); }
-
-void RigInfoCommand::undo() { m_doc.WriteRigInformation(CORVDoc::WriteKey(), m_before.rigNo, m_before.wellNo); }
+void RigInfoCommand::undo()
+{
+    m_doc.WriteRigInformation(CORVDoc::WriteKey(), m_before.rigNo, m_before.wellNo);
+}
 
 }  // namespace orv::app::commands

@@ -13,7 +13,7 @@ namespace orv::app {
 namespace {
 
 constexpr const char* kLabels[7] = {"INC Compensation", "AZI Compensation", "GTF Compensation", "MTF Compensation",
-                                    "GT Compensation", "MT Compensation", "DIP Compensation"};
+                                    "GT Compensation",  "MT Compensation",  "DIP Compensation"};
 
 }  // namespace
 

@@ -12,7 +12,8 @@
 namespace orv::app {
 
 CDepthCalcDlg::CDepthCalcDlg(QWidget* parent)
-    : QDialog(parent), m_initialEdit(new NumberField(orv::StoredType::Float)),
+    : QDialog(parent),
+      m_initialEdit(new NumberField(orv::StoredType::Float)),
       m_segmentEdit(new NumberField(orv::StoredType::Float))
 {
     setWindowTitle(QStringLiteral("Auto Depth"));

@@ -18,7 +18,10 @@
 namespace orv::app {
 namespace {
 
-std::optional<double> FieldNumber(const QLineEdit* edit) { return orv::ParseExactNumber(edit->text().trimmed().toStdString()); }
+std::optional<double> FieldNumber(const QLineEdit* edit)
+{
+    return orv::ParseExactNumber(edit->text().trimmed().toStdString());
+}
 
 // Two decimals and the degree sign; a value that rounds to zero shows no minus sign.
 QString AngleText(double degrees)
@@ -83,7 +86,10 @@ void CGeomagDlg::forgetResult()
     m_resultText->clear();
 }
 
-QDate CGeomagDlg::date() const { return m_date->date(); }
+QDate CGeomagDlg::date() const
+{
+    return m_date->date();
+}
 
 void CGeomagDlg::setPlace(double latitude, double longitude, double heightMetres)
 {
@@ -92,7 +98,10 @@ void CGeomagDlg::setPlace(double latitude, double longitude, double heightMetres
     m_height->setText(QString::number(heightMetres, 'g', 10));
 }
 
-void CGeomagDlg::setDate(const QDate& date) { m_date->setDate(date); }
+void CGeomagDlg::setDate(const QDate& date)
+{
+    m_date->setDate(date);
+}
 
 void CGeomagDlg::accept()
 {
@@ -108,8 +117,8 @@ void CGeomagDlg::compute()
     for (int i = 0; i < 3; ++i) {
         const auto value = FieldNumber(fields[i].first);
         if (!value) {
-            m_resultText->setText(QStringLiteral("%1: \"%2\" is not a number.").arg(QLatin1String(fields[i].second),
-                                                                                   fields[i].first->text()));
+            m_resultText->setText(QStringLiteral("%1: \"%2\" is not a number.")
+                                      .arg(QLatin1String(fields[i].second), fields[i].first->text()));
             fields[i].first->setFocus();
             return;
         }

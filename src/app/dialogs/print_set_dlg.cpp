@@ -12,7 +12,9 @@
 namespace orv::app {
 
 CPrintSetDlg::CPrintSetDlg(QWidget* parent)
-    : QDialog(parent), m_multi(new QRadioButton(QStringLiteral("Multi"))), m_single(new QRadioButton(QStringLiteral("Single")))
+    : QDialog(parent),
+      m_multi(new QRadioButton(QStringLiteral("Multi"))),
+      m_single(new QRadioButton(QStringLiteral("Single")))
 {
     setWindowTitle(QStringLiteral("Printing Method"));
     setFont(orv::device::DialogFont(12));

@@ -9,14 +9,16 @@
 
 #include "../message_box.h"
 #include "number_field.h"
+#include "orv/app/field_exchange.h"
 #include "orv/qt/utf8_text.h"
 #include "yes_cancel.h"
-#include "orv/app/field_exchange.h"
 
 namespace orv::app {
 
 CWellInputDlg::CWellInputDlg(QWidget* parent)
-    : QDialog(parent), m_rigEdit(new QLineEdit), m_wellEdit(new QLineEdit),
+    : QDialog(parent),
+      m_rigEdit(new QLineEdit),
+      m_wellEdit(new QLineEdit),
       m_declinationEdit(new NumberField(orv::StoredType::Float))
 {
     setWindowTitle(QStringLiteral("Rig Information"));
@@ -55,8 +57,7 @@ void CWellInputDlg::accept()
     m_rig = m_rigEdit->text();
     m_well = m_wellEdit->text();
     if (!DeclinationInRange(m_declination)) {
-        ShowMessage(this, QStringFromUtf8(kDeclinationRangeMessage),
-                    QStringFromUtf8(kDeclinationRangeCaption),
+        ShowMessage(this, QStringFromUtf8(kDeclinationRangeMessage), QStringFromUtf8(kDeclinationRangeCaption),
                     QMessageBox::NoIcon);
         m_declination = 0.0f;
         return;

@@ -16,7 +16,10 @@ namespace orv::app {
 namespace {
 
 // The reference fields may be left empty: no check against that reference.
-bool IsOptional(CWellParamDlg::Field f) { return f == CWellParamDlg::kRefField || f == CWellParamDlg::kRefDip; }
+bool IsOptional(CWellParamDlg::Field f)
+{
+    return f == CWellParamDlg::kRefField || f == CWellParamDlg::kRefDip;
+}
 
 }  // namespace
 
@@ -62,10 +65,12 @@ void CWellParamDlg::showEvent(QShowEvent* event)
 {
     const auto& p = m_params;
     m_unit->setCurrentIndex(p.depthUnit == orv::well::DepthUnit::Feet ? 1 : 0);
-    const double values[] = {p.tieOn.md,   p.tieOn.inc,  p.tieOn.azi,  p.tieOn.tvd,
-                             p.tieOn.north, p.tieOn.east, p.vsAzimuth, p.qc.referenceField.value_or(0),
-                             p.qc.fieldTolerance, p.qc.referenceDip.value_or(0), p.qc.dipTolerance,
-                             p.qc.gravityTolerance};
+    const double values[] = {p.tieOn.md,          p.tieOn.inc,
+                             p.tieOn.azi,         p.tieOn.tvd,
+                             p.tieOn.north,       p.tieOn.east,
+                             p.vsAzimuth,         p.qc.referenceField.value_or(0),
+                             p.qc.fieldTolerance, p.qc.referenceDip.value_or(0),
+                             p.qc.dipTolerance,   p.qc.gravityTolerance};
     for (int i = 0; i < kFieldCount; ++i) m_fields[i]->showDouble(values[i]);
     if (!p.qc.referenceField) m_fields[kRefField]->clear();
     if (!p.qc.referenceDip) m_fields[kRefDip]->clear();
@@ -89,8 +94,8 @@ void CWellParamDlg::accept()
     }
     orv::well::WellParameters p = m_params;
     p.depthUnit = m_unit->currentIndex() == 1 ? orv::well::DepthUnit::Feet : orv::well::DepthUnit::Metres;
-    p.tieOn = {*values[kTieMd], *values[kTieInc], *values[kTieAzi], *values[kTieTvd], *values[kTieNorth],
-               *values[kTieEast]};
+    p.tieOn = {*values[kTieMd],  *values[kTieInc],   *values[kTieAzi],
+               *values[kTieTvd], *values[kTieNorth], *values[kTieEast]};
     p.vsAzimuth = *values[kVsAzimuth];
     p.qc.referenceField = values[kRefField];
     p.qc.fieldTolerance = *values[kFieldTol];

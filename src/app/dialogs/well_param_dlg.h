@@ -31,8 +31,19 @@ public:
     void setParams(const orv::well::WellParameters& params) { m_params = params; }
 
     enum Field {
-        kTieMd, kTieInc, kTieAzi, kTieTvd, kTieNorth, kTieEast, kVsAzimuth,
-        kRefField, kFieldTol, kRefDip, kDipTol, kGravityTol, kFieldCount
+        kTieMd,
+        kTieInc,
+        kTieAzi,
+        kTieTvd,
+        kTieNorth,
+        kTieEast,
+        kVsAzimuth,
+        kRefField,
+        kFieldTol,
+        kRefDip,
+        kDipTol,
+        kGravityTol,
+        kFieldCount
     };
     NumberField* field(Field f) const { return m_fields[f]; }
     QComboBox* unitBox() const { return m_unit; }

@@ -4,9 +4,9 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
-#include <QShowEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <algorithm>
 
 #include "orv/device/dialog_rules.h"

@@ -12,8 +12,7 @@ QMessageBox* WarnAboutField(QWidget* dialog, QWidget* field, const QString& text
 {
     // The field messages are the system's own texts, translated when a translation is in use.
     auto* box = new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                                QCoreApplication::translate("orv", text.toUtf8().constData()), QMessageBox::Ok,
-                                dialog);
+                                QCoreApplication::translate("orv", text.toUtf8().constData()), QMessageBox::Ok, dialog);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> target(field);
     QObject::connect(box, &QMessageBox::finished, dialog, [target] {

@@ -5,8 +5,7 @@
 
 namespace orv::device {
 
-IntSpinEdit::IntSpinEdit(IntRange range, QWidget* parent)
-    : QAbstractSpinBox(parent), m_range(range), m_last(range.min)
+IntSpinEdit::IntSpinEdit(IntRange range, QWidget* parent) : QAbstractSpinBox(parent), m_range(range), m_last(range.min)
 {
     setAccelerated(true);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);

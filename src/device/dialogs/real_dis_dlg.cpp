@@ -2,8 +2,8 @@
 
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
+#include <QScreen>
 #include <QShowEvent>
 
 #include "orv/device/dialog_rules.h"
@@ -66,8 +66,7 @@ void CRealDisDlg::ShowSample(const orv::SensorSample& sample)
 {
     m_sample = sample;
     const std::array<std::string, 8> texts = RealtimeTexts(sample);
-    for (std::size_t i = 0; i < m_fields.size(); ++i)
-        m_fields[i]->setText(orv::QStringFromUtf8(texts[i]));
+    for (std::size_t i = 0; i < m_fields.size(); ++i) m_fields[i]->setText(orv::QStringFromUtf8(texts[i]));
 }
 
 void CRealDisDlg::showEvent(QShowEvent* event)

@@ -2,11 +2,11 @@
 
 #include <QGridLayout>
 #include <QHideEvent>
-#include <QShowEvent>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
 
 #include "orv/device/dialog_rules.h"
 #include "orv/device_dialogs/dialog_units.h"

@@ -94,8 +94,10 @@ RecordBuilder& RecordBuilder::stringChars(std::u16string_view text)
     const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; });
     u8(wide ? 1 : 0);
     for (char16_t c : text) {
-        if (wide) u16(static_cast<std::uint16_t>(c));
-        else u8(static_cast<std::uint8_t>(c));
+        if (wide)
+            u16(static_cast<std::uint16_t>(c));
+        else
+            u8(static_cast<std::uint8_t>(c));
     }
     return *this;
 }

@@ -25,7 +25,10 @@ Error Damaged(const std::string& what)
 }
 
 // Compound-file order of names: shorter first, then by upper-cased UTF-16 code units.
-char16_t UpperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+char16_t UpperAscii(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+}
 
 int CompareNames(std::u16string_view a, std::u16string_view b)
 {
@@ -37,7 +40,8 @@ int CompareNames(std::u16string_view a, std::u16string_view b)
     return 0;
 }
 
-class Reader {
+class Reader
+{
 public:
     explicit Reader(std::span<const std::uint8_t> image) : m_image(image) {}
 
@@ -66,7 +70,8 @@ public:
         std::vector<std::uint32_t> starts(entryCount);
         std::vector<std::uint64_t> sizes(entryCount);
         for (std::size_t i = 0; i < entryCount; ++i) {
-            if (auto error = parseEntry(directory.data() + i * kEntrySize, entryCount, file.entries[i], starts[i], sizes[i]))
+            if (auto error =
+                    parseEntry(directory.data() + i * kEntrySize, entryCount, file.entries[i], starts[i], sizes[i]))
                 return error;
         }
         if (file.entries[0].type != CompoundEntry::kRoot) return Damaged("its root storage is missing");
@@ -151,7 +156,8 @@ private:
         return std::nullopt;
     }
 
-    std::optional<Error> readMiniChain(std::uint32_t start, std::uint64_t size, const std::vector<std::uint32_t>& miniFat,
+    std::optional<Error> readMiniChain(std::uint32_t start, std::uint64_t size,
+                                       const std::vector<std::uint32_t>& miniFat,
                                        const std::vector<std::uint8_t>& miniStream, std::vector<std::uint8_t>& out)
     {
         out.clear();
@@ -163,7 +169,8 @@ private:
                 (static_cast<std::size_t>(n) + 1) * kMiniSectorSize > miniStream.size())
                 return Damaged("a small stream's chain is broken");
             visited[n] = true;
-            const std::size_t take = std::min<std::size_t>(kMiniSectorSize, static_cast<std::size_t>(size) - out.size());
+            const std::size_t take =
+                std::min<std::size_t>(kMiniSectorSize, static_cast<std::size_t>(size) - out.size());
             const auto* p = miniStream.data() + static_cast<std::size_t>(n) * kMiniSectorSize;
             out.insert(out.end(), p, p + take);
             n = miniFat[n];
@@ -336,7 +343,9 @@ std::vector<std::uint8_t> WriteCompoundFile(const CompoundFile& file)
     std::size_t fatSectors = 0, difatSectors = 0;
     while (fatSectors * kPerFatSector < dataSectors + fatSectors + difatSectors) {
         ++fatSectors;
-        difatSectors = fatSectors > kHeaderDifatSlots ? (fatSectors - kHeaderDifatSlots + kPerFatSector - 2) / (kPerFatSector - 1) : 0;
+        difatSectors = fatSectors > kHeaderDifatSlots
+                           ? (fatSectors - kHeaderDifatSlots + kPerFatSector - 2) / (kPerFatSector - 1)
+                           : 0;
     }
     const std::size_t total = dataSectors + fatSectors + difatSectors;
     const std::size_t miniContainerStart = bigSectors;
@@ -371,7 +380,8 @@ std::vector<std::uint8_t> WriteCompoundFile(const CompoundFile& file)
     for (std::size_t i = 1; i < file.entries.size(); ++i) {
         const CompoundEntry& e = file.entries[i];
         if (e.type != CompoundEntry::kStream || e.data.empty() || e.data.size() >= kMiniCutoff) continue;
-        std::memcpy(at(miniContainerStart) + static_cast<std::size_t>(starts[i]) * kMiniSectorSize, e.data.data(), e.data.size());
+        std::memcpy(at(miniContainerStart) + static_cast<std::size_t>(starts[i]) * kMiniSectorSize, e.data.data(),
+                    e.data.size());
     }
     std::vector<std::uint8_t> miniFatBytes(miniFatSectors * kSector, 0xFF);
     for (std::size_t k = 0; k < miniFat.size(); ++k) StoreLE(miniFatBytes.data() + 4 * k, miniFat[k]);
@@ -430,7 +440,8 @@ std::vector<std::uint8_t> WriteCompoundFile(const CompoundFile& file)
         std::uint8_t* p = at(difatStart + d);
         for (std::size_t k = 0; k + 1 < kPerFatSector; ++k, ++next)
             StoreLE(p + 4 * k, next < fatSectors ? static_cast<std::uint32_t>(fatStart + next) : kFreeSector);
-        StoreLE(p + 4 * (kPerFatSector - 1), d + 1 < difatSectors ? static_cast<std::uint32_t>(difatStart + d + 1) : kEndOfChain);
+        StoreLE(p + 4 * (kPerFatSector - 1),
+                d + 1 < difatSectors ? static_cast<std::uint32_t>(difatStart + d + 1) : kEndOfChain);
     }
     return image;
 }

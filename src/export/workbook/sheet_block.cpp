@@ -11,11 +11,16 @@ std::u16string Utf16OfUtf8(std::string_view text)
         const auto lead = static_cast<unsigned char>(text[i]);
         int extra = 0;
         char32_t cp = 0;
-        if (lead < 0x80) cp = lead;
-        else if ((lead & 0xE0) == 0xC0) extra = 1, cp = lead & 0x1F;
-        else if ((lead & 0xF0) == 0xE0) extra = 2, cp = lead & 0x0F;
-        else if ((lead & 0xF8) == 0xF0) extra = 3, cp = lead & 0x07;
-        else extra = -1;
+        if (lead < 0x80)
+            cp = lead;
+        else if ((lead & 0xE0) == 0xC0)
+            extra = 1, cp = lead & 0x1F;
+        else if ((lead & 0xF0) == 0xE0)
+            extra = 2, cp = lead & 0x0F;
+        else if ((lead & 0xF8) == 0xF0)
+            extra = 3, cp = lead & 0x07;
+        else
+            extra = -1;
         bool ok = extra >= 0;
         if (ok) {
             for (int k = 1; k <= extra; ++k) {

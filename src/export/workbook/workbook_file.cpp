@@ -31,7 +31,8 @@ std::optional<Error> ReadExisting(const std::filesystem::path& path, std::vector
     InputFile file;
     if (auto error = file.open(path)) return error;
     if (file.size() == 0) return Error(ErrorKind::BadFormat, PathText(path) + " is empty, not a workbook.");
-    if (file.size() > kMaxWorkbookBytes) return Error(ErrorKind::TooLarge, PathText(path) + " is too large for a workbook.");
+    if (file.size() > kMaxWorkbookBytes)
+        return Error(ErrorKind::TooLarge, PathText(path) + " is too large for a workbook.");
     out.resize(static_cast<std::size_t>(file.size()));
     if (!file.read(out))
         return file.ioError() ? *file.ioError() : Error(ErrorKind::Io, "Cannot read " + PathText(path) + ".");
@@ -48,10 +49,12 @@ std::optional<WorkbookFormat> WorkbookFormatOfPath(const std::filesystem::path& 
     return std::nullopt;
 }
 
-std::optional<Error> ExportWorkbookFile(const std::filesystem::path& path, std::string_view sheetName, const SheetBlock& block)
+std::optional<Error> ExportWorkbookFile(const std::filesystem::path& path, std::string_view sheetName,
+                                        const SheetBlock& block)
 {
     const auto format = WorkbookFormatOfPath(path);
-    if (!format) return Error(ErrorKind::InvalidArgument, "A workbook file name ends in .xls or .xlsx: " + path.string());
+    if (!format)
+        return Error(ErrorKind::InvalidArgument, "A workbook file name ends in .xls or .xlsx: " + path.string());
     std::vector<std::uint8_t> existing;
     if (auto error = ReadExisting(path, existing)) return error;
     std::vector<std::uint8_t> workbook;

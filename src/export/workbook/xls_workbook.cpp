@@ -22,12 +22,14 @@ Error Damaged(const std::string& what)
 bool SameSheetName(std::u16string_view a, std::u16string_view b)
 {
     auto upper = [](char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
-               return upper(x) == upper(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return upper(x) == upper(y); });
 }
 
-std::size_t RecordSize(const Record& r) { return 4 + r.data.size(); }
+std::size_t RecordSize(const Record& r)
+{
+    return 4 + r.data.size();
+}
 
 void AppendBof(std::vector<std::uint8_t>& out, std::uint16_t kind)
 {
@@ -40,7 +42,16 @@ std::vector<std::uint8_t> EmptySheet(bool selected)
     std::vector<std::uint8_t> out;
     AppendBof(out, kWorksheetKind);
     RecordBuilder(kDimensions).u32(0).u32(0).u16(0).u16(0).u16(0).appendTo(out);
-    RecordBuilder(kWindow2).u16(selected ? 0x06B6 : 0x00B6).u16(0).u16(0).u16(64).u16(0).u16(0).u16(0).u32(0).appendTo(out);
+    RecordBuilder(kWindow2)
+        .u16(selected ? 0x06B6 : 0x00B6)
+        .u16(0)
+        .u16(0)
+        .u16(64)
+        .u16(0)
+        .u16(0)
+        .u16(0)
+        .u32(0)
+        .appendTo(out);
     RecordBuilder(kEof).appendTo(out);
     return out;
 }
@@ -60,12 +71,44 @@ std::vector<std::uint8_t> NewWorkbookStream(std::u16string_view sheetName)
         std::vector<std::uint8_t> out;
         AppendBof(out, kGlobalsKind);
         RecordBuilder(kCodePage).u16(1200).appendTo(out);
-        RecordBuilder(kWindow1).u16(0).u16(0).u16(0x4000).u16(0x2000).u16(0x0038).u16(0).u16(0).u16(1).u16(0x0258).appendTo(out);
+        RecordBuilder(kWindow1)
+            .u16(0)
+            .u16(0)
+            .u16(0x4000)
+            .u16(0x2000)
+            .u16(0x0038)
+            .u16(0)
+            .u16(0)
+            .u16(1)
+            .u16(0x0258)
+            .appendTo(out);
         for (int i = 0; i < 5; ++i)  // font 4 is never addressed, so five records make fonts 0..3 and 5
-            RecordBuilder(kFont).u16(200).u16(0).u16(0x7FFF).u16(400).u16(0).u8(0).u8(0).u8(0).u8(0).shortString(u"Arial").appendTo(out);
+            RecordBuilder(kFont)
+                .u16(200)
+                .u16(0)
+                .u16(0x7FFF)
+                .u16(400)
+                .u16(0)
+                .u8(0)
+                .u8(0)
+                .u8(0)
+                .u8(0)
+                .shortString(u"Arial")
+                .appendTo(out);
         for (int i = 0; i < 16; ++i) {
             const bool style = i < 15;
-            RecordBuilder(kXf).u16(0).u16(0).u16(style ? 0xFFF5 : 0x0001).u8(0x20).u8(0).u8(0).u8(style ? 0xF4 : 0).u32(0).u32(0).u16(0x20C0).appendTo(out);
+            RecordBuilder(kXf)
+                .u16(0)
+                .u16(0)
+                .u16(style ? 0xFFF5 : 0x0001)
+                .u8(0x20)
+                .u8(0)
+                .u8(0)
+                .u8(style ? 0xF4 : 0)
+                .u32(0)
+                .u32(0)
+                .u16(0x20C0)
+                .appendTo(out);
         }
         RecordBuilder(kStyle).u16(0x8000).u8(0).u8(0xFF).appendTo(out);
         BoundSheet(sheetOffset, sheetName).appendTo(out);
@@ -84,8 +127,16 @@ std::vector<std::uint8_t> NewWorkbookStream(std::u16string_view sheetName)
 bool IsCellRecord(std::uint16_t type)
 {
     switch (type) {
-    case kFormula: case kBlank: case kNumber: case kLabel: case kBoolErr: case kRk: case kLabelSst: case kRString:
-    case kMulRk: case kMulBlank: return true;
+    case kFormula:
+    case kBlank:
+    case kNumber:
+    case kLabel:
+    case kBoolErr:
+    case kRk:
+    case kLabelSst:
+    case kRString:
+    case kMulRk:
+    case kMulBlank: return true;
     default: return false;
     }
 }
@@ -96,10 +147,12 @@ bool IsFormulaFollower(std::uint16_t type)
 }
 
 // Rewrites one work sheet with the block written into it.
-class SheetRewriter {
+class SheetRewriter
+{
 public:
     SheetRewriter(const SheetBlock& block, std::uint16_t defaultXf)
-        : m_block(block), m_defaultXf(defaultXf), m_blockXf(block.rows() * block.columns, -1) {}
+        : m_block(block), m_defaultXf(defaultXf), m_blockXf(block.rows() * block.columns, -1)
+    {}
 
     std::optional<Error> rewrite(const std::vector<Record>& records, std::vector<std::uint8_t>& out)
     {
@@ -114,8 +167,10 @@ public:
                 continue;
             }
             if (IsFormulaFollower(r.type) && follow != kNone) {
-                if (follow == kToUnit) appendToLastUnit(r);
-                else if (auto error = checkDroppedFollower(r)) return error;
+                if (follow == kToUnit)
+                    appendToLastUnit(r);
+                else if (auto error = checkDroppedFollower(r))
+                    return error;
                 continue;
             }
             follow = kNone;
@@ -274,26 +329,39 @@ private:
             for (std::size_t column = 0; column < m_block.columns; ++column) {
                 const int blockXf = m_blockXf[row * m_block.columns + column];
                 const auto xf = blockXf >= 0 ? static_cast<std::uint16_t>(blockXf) : m_defaultXf;
-                addBlockCell(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column), xf, m_block.at(row, column));
+                addBlockCell(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column), xf,
+                             m_block.at(row, column));
             }
             auto [it, added] = m_rows.try_emplace(static_cast<std::uint32_t>(row));
             std::vector<std::uint8_t>& rowData = it->second;
             if (added) {
                 RecordBuilder fresh(kRow);
-                fresh.u16(static_cast<std::uint16_t>(row)).u16(0).u16(0).u16(0x00FF).u16(0).u16(0).u16(0x0100).u16(0x000F);
+                fresh.u16(static_cast<std::uint16_t>(row))
+                    .u16(0)
+                    .u16(0)
+                    .u16(0x00FF)
+                    .u16(0)
+                    .u16(0)
+                    .u16(0x0100)
+                    .u16(0x000F);
                 rowData = fresh.data();
             }
             // The row's first and last-plus-one columns.
             const auto first = LoadLE<std::uint16_t>(rowData.data() + 2);
             const auto end = LoadLE<std::uint16_t>(rowData.data() + 4);
             StoreLE<std::uint16_t>(rowData.data() + 2, added ? 0 : std::min<std::uint16_t>(first, 0));
-            StoreLE<std::uint16_t>(rowData.data() + 4,
-                                   std::max<std::uint16_t>(added ? 0 : end, static_cast<std::uint16_t>(m_block.columns)));
+            StoreLE<std::uint16_t>(
+                rowData.data() + 4,
+                std::max<std::uint16_t>(added ? 0 : end, static_cast<std::uint16_t>(m_block.columns)));
         }
-        std::inplace_merge(m_units.begin(), m_units.begin() + static_cast<std::ptrdiff_t>(kept), m_units.end(), UnitBefore);
+        std::inplace_merge(m_units.begin(), m_units.begin() + static_cast<std::ptrdiff_t>(kept), m_units.end(),
+                           UnitBefore);
     }
 
-    static bool UnitBefore(const Unit& a, const Unit& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; }
+    static bool UnitBefore(const Unit& a, const Unit& b)
+    {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    }
 
     void appendDimensions(std::vector<std::uint8_t>& out) const
     {
@@ -307,8 +375,13 @@ private:
                 endColumn = std::max(endColumn, u.lastColumn + 1);
             }
         }
-        RecordBuilder(kDimensions).u32(firstRow).u32(endRow).u16(static_cast<std::uint16_t>(firstColumn))
-            .u16(static_cast<std::uint16_t>(std::min<std::uint32_t>(endColumn, 0xFFFF))).u16(0).appendTo(out);
+        RecordBuilder(kDimensions)
+            .u32(firstRow)
+            .u32(endRow)
+            .u16(static_cast<std::uint16_t>(firstColumn))
+            .u16(static_cast<std::uint16_t>(std::min<std::uint32_t>(endColumn, 0xFFFF)))
+            .u16(0)
+            .appendTo(out);
     }
 
     // Rows in groups of 32: the group's row records, then its cells.
@@ -318,8 +391,8 @@ private:
         auto row = m_rows.begin();
         auto unit = m_units.begin();
         while (row != m_rows.end() || unit != m_units.end()) {
-            const std::uint32_t next = std::min(row != m_rows.end() ? row->first : UINT32_MAX,
-                                                unit != m_units.end() ? unit->row : UINT32_MAX);
+            const std::uint32_t next =
+                std::min(row != m_rows.end() ? row->first : UINT32_MAX, unit != m_units.end() ? unit->row : UINT32_MAX);
             const std::uint32_t group = next / 32;
             for (; row != m_rows.end() && row->first / 32 == group; ++row) AppendRecord(out, kRow, row->second);
             for (; unit != m_units.end() && unit->row / 32 == group; ++unit)
@@ -389,18 +462,21 @@ std::optional<Error> RewriteStream(std::span<const std::uint8_t> stream, std::u1
     if (!defaultXf) return Damaged("it has no cell format");
     std::vector<std::size_t> order(sheets.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sheets[a].start < sheets[b].start; });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return sheets[a].start < sheets[b].start; });
     for (std::size_t i = 1; i < order.size(); ++i)
         if (sheets[order[i]].start < sheets[order[i - 1]].end) return Damaged("two sheets overlap");
 
     // The sheet to write, or a new one.
-    auto target = std::find_if(sheets.begin(), sheets.end(), [&](const SheetEntry& s) { return SameSheetName(s.name, sheetName); });
+    auto target = std::find_if(sheets.begin(), sheets.end(),
+                               [&](const SheetEntry& s) { return SameSheetName(s.name, sheetName); });
     std::vector<std::uint8_t> emptySheet;
     std::vector<Record> newSheetRecords;
     const std::vector<Record>* targetRecords = nullptr;
     if (target != sheets.end()) {
         const Record& sheetBof = target->records.front();
-        if (target->kind != 0 || sheetBof.data.size() < 4 || LoadLE<std::uint16_t>(sheetBof.data.data() + 2) != kWorksheetKind)
+        if (target->kind != 0 || sheetBof.data.size() < 4 ||
+            LoadLE<std::uint16_t>(sheetBof.data.data() + 2) != kWorksheetKind)
             return Error(ErrorKind::InvalidArgument, "The sheet to write is not a work sheet.");
         targetRecords = &target->records;
     } else {
@@ -431,7 +507,8 @@ std::optional<Error> RewriteStream(std::span<const std::uint8_t> stream, std::u1
     }
     const std::size_t addedSheetStart = position;
     if (adding) position += targetBytes.size();
-    if (position > std::numeric_limits<std::uint32_t>::max()) return Error(ErrorKind::TooLarge, "The workbook is too large.");
+    if (position > std::numeric_limits<std::uint32_t>::max())
+        return Error(ErrorKind::TooLarge, "The workbook is too large.");
 
     // The globals, with the sheet offsets set.
     std::vector<std::uint8_t> result;
@@ -450,16 +527,19 @@ std::optional<Error> RewriteStream(std::span<const std::uint8_t> stream, std::u1
                     highest = std::max(highest, LoadLE<std::uint16_t>(data.data() + at));
                 data.resize(data.size() / 2 * 2 + 2);
                 StoreLE<std::uint16_t>(data.data() + data.size() - 2, static_cast<std::uint16_t>(highest + 1));
-            } else if (r.type == kSupBook && adding && data.size() == 4 && LoadLE<std::uint16_t>(data.data() + 2) == 0x0401) {
+            } else if (r.type == kSupBook && adding && data.size() == 4 &&
+                       LoadLE<std::uint16_t>(data.data() + 2) == 0x0401) {
                 StoreLE<std::uint16_t>(data.data(), static_cast<std::uint16_t>(LoadLE<std::uint16_t>(data.data()) + 1));
             } else if (r.type == kSst) {
                 sstShift = static_cast<std::int64_t>(result.size()) - static_cast<std::int64_t>(r.offset);
             } else if (r.type == kExtSst && sstShift != 0) {
                 for (std::size_t at = 2; at + 8 <= data.size(); at += 8)
-                    StoreLE(data.data() + at, static_cast<std::uint32_t>(LoadLE<std::uint32_t>(data.data() + at) + sstShift));
+                    StoreLE(data.data() + at,
+                            static_cast<std::uint32_t>(LoadLE<std::uint32_t>(data.data() + at) + sstShift));
             }
         }
-        if (data.size() > kMaxRecordData && r.type == kTabId) return Error(ErrorKind::TooLarge, "The workbook cannot take another sheet.");
+        if (data.size() > kMaxRecordData && r.type == kTabId)
+            return Error(ErrorKind::TooLarge, "The workbook cannot take another sheet.");
         AppendRecord(result, r.type, data);
         if (adding && i == lastBoundSheet) {
             std::vector<std::uint8_t> entry = newBoundSheet;
@@ -498,9 +578,11 @@ std::optional<Error> CheckBlock(const SheetBlock& block)
     if (block.rows() > kXlsMaxRows)
         return Error(ErrorKind::TooLarge, "An Excel 97-2003 work sheet holds at most " + std::to_string(kXlsMaxRows) +
                                               " rows; the export has " + std::to_string(block.rows()) + ".");
-    if (block.columns > kXlsMaxColumns) return Error(ErrorKind::TooLarge, "An Excel 97-2003 work sheet holds at most 256 columns.");
+    if (block.columns > kXlsMaxColumns)
+        return Error(ErrorKind::TooLarge, "An Excel 97-2003 work sheet holds at most 256 columns.");
     for (const Cell& cell : block.cells) {
-        if (cell.kind == Cell::kText && cell.text.size() > kXlsMaxTextLength && Utf16OfUtf8(cell.text).size() > kXlsMaxTextLength)
+        if (cell.kind == Cell::kText && cell.text.size() > kXlsMaxTextLength &&
+            Utf16OfUtf8(cell.text).size() > kXlsMaxTextLength)
             return Error(ErrorKind::TooLarge, "A text of the export is longer than an Excel 97-2003 cell holds.");
         if (cell.kind == Cell::kNumber && !std::isfinite(cell.number))
             return Error(ErrorKind::InvalidArgument, "A number of the export is not finite.");
@@ -515,7 +597,8 @@ std::optional<Error> WriteXlsWorkbook(std::span<const std::uint8_t> existing, st
 {
     if (auto error = CheckBlock(block)) return error;
     const std::u16string name = Utf16OfUtf8(sheetName);
-    if (name.empty() || name.size() > 31) return Error(ErrorKind::InvalidArgument, "A sheet name has 1 to 31 characters.");
+    if (name.empty() || name.size() > 31)
+        return Error(ErrorKind::InvalidArgument, "A sheet name has 1 to 31 characters.");
 
     CompoundFile file;
     if (existing.empty()) {
@@ -527,7 +610,8 @@ std::optional<Error> WriteXlsWorkbook(std::span<const std::uint8_t> existing, st
     const std::uint32_t stream = FindRootStream(file, u"Workbook");
     if (stream == kNoEntry) {
         if (FindRootStream(file, u"Book") != kNoEntry)
-            return Error(ErrorKind::BadFormat, "The workbook is in an Excel format older than Excel 97, which cannot be updated.");
+            return Error(ErrorKind::BadFormat,
+                         "The workbook is in an Excel format older than Excel 97, which cannot be updated.");
         return Error(ErrorKind::BadFormat, "The file is not an Excel 97-2003 workbook.");
     }
     std::vector<std::uint8_t> rewritten;

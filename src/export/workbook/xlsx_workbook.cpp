@@ -15,7 +15,8 @@ namespace orv::workbook {
 namespace {
 
 constexpr const char* kWorksheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
-constexpr const char* kWorksheetRelation = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+constexpr const char* kWorksheetRelation =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 constexpr const char* kRelationsNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
 
@@ -56,7 +57,8 @@ pugi::xml_attribute PrefixedAttribute(pugi::xml_node node, std::string_view loca
 bool SameNameIgnoringCase(std::string_view a, std::string_view b)
 {
     auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
 }
 
 // "A1" references, rows and columns from 0.
@@ -86,11 +88,15 @@ std::optional<CellRef> ParseCellRef(std::string_view text)
 std::string ColumnLetters(std::uint32_t column)
 {
     std::string letters;
-    for (std::uint32_t n = column + 1; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    for (std::uint32_t n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
     return letters;
 }
 
-std::string CellName(std::uint32_t row, std::uint32_t column) { return ColumnLetters(column) + std::to_string(row + 1); }
+std::string CellName(std::uint32_t row, std::uint32_t column)
+{
+    return ColumnLetters(column) + std::to_string(row + 1);
+}
 
 struct VectorWriter : pugi::xml_writer {
     std::vector<std::uint8_t>& out;
@@ -110,7 +116,10 @@ std::vector<std::uint8_t> Serialize(const pugi::xml_document& doc)
     return out;
 }
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }
+std::vector<std::uint8_t> Bytes(std::string_view text)
+{
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
 
 // A workbook without sheets; the merge adds "Sheet1" as it adds a missing sheet.
 std::vector<ZipEntry> NewWorkbookEntries()
@@ -118,15 +127,20 @@ std::vector<ZipEntry> NewWorkbookEntries()
     const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
     return {
         {"[Content_Types].xml",
-         Bytes(xml + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                     "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                     "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                     "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                     "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-                     "</Types>")},
+         Bytes(xml +
+               "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+               "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+               "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+               "<Override PartName=\"/xl/workbook.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+               "<Override PartName=\"/xl/styles.xml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+               "</Types>")},
         {"_rels/.rels",
          Bytes(xml + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                     "<Relationship Id=\"rId1\" "
+                     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                     "Target=\"xl/workbook.xml\"/>"
                      "</Relationships>")},
         {"xl/workbook.xml",
          Bytes(xml + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -134,17 +148,21 @@ std::vector<ZipEntry> NewWorkbookEntries()
                      "<bookViews><workbookView/></bookViews><sheets/></workbook>")},
         {"xl/_rels/workbook.xml.rels",
          Bytes(xml + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+                     "<Relationship Id=\"rId1\" "
+                     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                     "Target=\"styles.xml\"/>"
                      "</Relationships>")},
         {"xl/styles.xml",
-         Bytes(xml + "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                     "<fonts count=\"1\"><font><sz val=\"10\"/><name val=\"Arial\"/><family val=\"2\"/></font></fonts>"
-                     "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
-                     "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-                     "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-                     "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
-                     "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-                     "</styleSheet>")},
+         Bytes(xml +
+               "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+               "<fonts count=\"1\"><font><sz val=\"10\"/><name val=\"Arial\"/><family val=\"2\"/></font></fonts>"
+               "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+               "patternType=\"gray125\"/></fill></fills>"
+               "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+               "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+               "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+               "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+               "</styleSheet>")},
     };
 }
 
@@ -160,7 +178,8 @@ std::vector<std::uint8_t> EmptySheetPart()
 }
 
 // The parts of the package, found by name without regard to letter case.
-class Package {
+class Package
+{
 public:
     explicit Package(std::vector<ZipEntry> entries) : m_entries(std::move(entries)) {}
 
@@ -176,7 +195,9 @@ public:
     std::optional<Error> load(std::string_view name, pugi::xml_document& doc)
     {
         ZipEntry* entry = find(name);
-        if (!entry) return Error(ErrorKind::BadFormat, "The file is not an Excel workbook: part " + std::string(name) + " is missing.");
+        if (!entry)
+            return Error(ErrorKind::BadFormat,
+                         "The file is not an Excel workbook: part " + std::string(name) + " is missing.");
         if (!doc.load_buffer(entry->data.data(), entry->data.size(), kParseOptions) || !doc.document_element())
             return Damaged("part " + std::string(name) + " is not well-formed XML");
         return std::nullopt;
@@ -184,8 +205,10 @@ public:
 
     void store(std::string_view name, std::vector<std::uint8_t> data)
     {
-        if (ZipEntry* e = find(name)) e->data = std::move(data);
-        else m_entries.push_back(ZipEntry{std::string(name), std::move(data)});
+        if (ZipEntry* e = find(name))
+            e->data = std::move(data);
+        else
+            m_entries.push_back(ZipEntry{std::string(name), std::move(data)});
     }
 
     void remove(std::string_view name)
@@ -215,7 +238,8 @@ std::string RelationsPartOf(std::string_view part)
 // A relationship target as a part name: relative to `folder`, or absolute from the package root.
 std::optional<std::string> ResolvePart(const std::string& folder, std::string_view target)
 {
-    std::string path = !target.empty() && target.front() == '/' ? std::string(target.substr(1)) : folder + std::string(target);
+    std::string path =
+        !target.empty() && target.front() == '/' ? std::string(target.substr(1)) : folder + std::string(target);
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -238,7 +262,8 @@ std::optional<std::string> ResolvePart(const std::string& folder, std::string_vi
 pugi::xml_node FindRelationship(pugi::xml_node relations, std::string_view id)
 {
     for (pugi::xml_node r = relations.first_child(); r; r = r.next_sibling())
-        if (r.type() == pugi::node_element && LocalName(r.name()) == "Relationship" && id == r.attribute("Id").value()) return r;
+        if (r.type() == pugi::node_element && LocalName(r.name()) == "Relationship" && id == r.attribute("Id").value())
+            return r;
     return {};
 }
 
@@ -281,7 +306,8 @@ struct StringWriter : pugi::xml_writer {
 // Writes the block into a worksheet part. The rows of the block are taken out of the
 // document (keeping their attributes and the cells right of the block) and written back
 // as text where they stood, which keeps a large export fast.
-class SheetMerger {
+class SheetMerger
+{
 public:
     explicit SheetMerger(const SheetBlock& block) : m_block(block), m_styles(block.rows() * block.columns) {}
 
@@ -290,7 +316,8 @@ public:
     std::optional<Error> merge(pugi::xml_document& doc, std::vector<std::uint8_t>& out)
     {
         pugi::xml_node worksheet = doc.document_element();
-        if (LocalName(worksheet.name()) != "worksheet") return Error(ErrorKind::InvalidArgument, "The sheet to write is not a work sheet.");
+        if (LocalName(worksheet.name()) != "worksheet")
+            return Error(ErrorKind::InvalidArgument, "The sheet to write is not a work sheet.");
         m_prefix = PrefixOf(worksheet.name());
         pugi::xml_node sheetData = Child(worksheet, "sheetData");
         if (!sheetData) return Damaged("a work sheet has no cell data");
@@ -327,15 +354,21 @@ public:
             row = next;
         }
         const std::string mark = "orv-block-rows-" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
-        pugi::xml_node placeholder = after ? sheetData.insert_child_before(pugi::node_pi, after) : sheetData.append_child(pugi::node_pi);
+        pugi::xml_node placeholder =
+            after ? sheetData.insert_child_before(pugi::node_pi, after) : sheetData.append_child(pugi::node_pi);
         placeholder.set_name(mark.c_str());
-        if (m_block.rows() > 0) include(0, 0), include(static_cast<std::uint32_t>(m_block.rows() - 1), static_cast<std::uint32_t>(m_block.columns - 1));
+        if (m_block.rows() > 0)
+            include(0, 0), include(static_cast<std::uint32_t>(m_block.rows() - 1),
+                                   static_cast<std::uint32_t>(m_block.columns - 1));
         if (pugi::xml_node dimension = Child(worksheet, "dimension")) {
             pugi::xml_attribute ref = dimension.attribute("ref");
             if (!ref) ref = dimension.append_attribute("ref");
-            if (m_firstRow == UINT32_MAX) ref = "A1";
-            else if (m_firstRow == m_lastRow && m_firstColumn == m_lastColumn) ref = CellName(m_firstRow, m_firstColumn).c_str();
-            else ref = (CellName(m_firstRow, m_firstColumn) + ":" + CellName(m_lastRow, m_lastColumn)).c_str();
+            if (m_firstRow == UINT32_MAX)
+                ref = "A1";
+            else if (m_firstRow == m_lastRow && m_firstColumn == m_lastColumn)
+                ref = CellName(m_firstRow, m_firstColumn).c_str();
+            else
+                ref = (CellName(m_firstRow, m_firstColumn) + ":" + CellName(m_lastRow, m_lastColumn)).c_str();
         }
 
         // The document around the block's rows, then the rows spliced in where the mark stands.
@@ -472,7 +505,8 @@ private:
                     open("is");
                     out += '>';
                     open("t");
-                    if (!cell.text.empty() && (cell.text.front() == ' ' || cell.text.back() == ' ')) out += " xml:space=\"preserve\"";
+                    if (!cell.text.empty() && (cell.text.front() == ' ' || cell.text.back() == ' '))
+                        out += " xml:space=\"preserve\"";
                     out += '>';
                     AppendEscaped(out, cell.text);
                     close("t");
@@ -513,9 +547,10 @@ private:
 std::optional<Error> CheckBlock(const SheetBlock& block)
 {
     if (block.rows() > kXlsxMaxRows)
-        return Error(ErrorKind::TooLarge, "An Excel work sheet holds at most " + std::to_string(kXlsxMaxRows) + " rows; the export has " +
-                                              std::to_string(block.rows()) + ".");
-    if (block.columns > kXlsxMaxColumns) return Error(ErrorKind::TooLarge, "An Excel work sheet holds at most 16384 columns.");
+        return Error(ErrorKind::TooLarge, "An Excel work sheet holds at most " + std::to_string(kXlsxMaxRows) +
+                                              " rows; the export has " + std::to_string(block.rows()) + ".");
+    if (block.columns > kXlsxMaxColumns)
+        return Error(ErrorKind::TooLarge, "An Excel work sheet holds at most 16384 columns.");
     for (const Cell& cell : block.cells)
         if (cell.kind == Cell::kNumber && !std::isfinite(cell.number))
             return Error(ErrorKind::InvalidArgument, "A number of the export is not finite.");
@@ -557,7 +592,8 @@ std::string AddSheet(Package& package, pugi::xml_node sheets, pugi::xml_document
     pugi::xml_node sheet = sheets.append_child((PrefixOf(sheets.name()) + "sheet").c_str());
     sheet.append_attribute("name") = std::string(name).c_str();
     sheet.append_attribute("sheetId") = std::to_string(sheetId + 1).c_str();
-    sheet.append_attribute(("xmlns:" + PrefixOf(idName.c_str()).substr(0, PrefixOf(idName.c_str()).size() - 1)).c_str()) =
+    sheet.append_attribute(
+        ("xmlns:" + PrefixOf(idName.c_str()).substr(0, PrefixOf(idName.c_str()).size() - 1)).c_str()) =
         idNamespace.c_str();
     sheet.append_attribute(idName.c_str()) = id.c_str();
 
@@ -576,7 +612,8 @@ std::string AddSheet(Package& package, pugi::xml_node sheets, pugi::xml_document
 }
 
 // Drops the calculation chain, which lists formula cells; the spreadsheet program rebuilds it.
-void RemoveCalcChain(Package& package, pugi::xml_document& relations, pugi::xml_document& types, const std::string& workbookFolder)
+void RemoveCalcChain(Package& package, pugi::xml_document& relations, pugi::xml_document& types,
+                     const std::string& workbookFolder)
 {
     pugi::xml_node root = relations.document_element();
     for (pugi::xml_node r = root.first_child(); r;) {
@@ -606,8 +643,10 @@ std::optional<Error> WriteXlsxWorkbook(std::span<const std::uint8_t> existing, s
     if (sheetName.empty() || Utf16OfUtf8(sheetName).size() > 31)
         return Error(ErrorKind::InvalidArgument, "A sheet name has 1 to 31 characters.");
     std::vector<ZipEntry> entries;
-    if (existing.empty()) entries = NewWorkbookEntries();
-    else if (auto error = ReadZipEntries(existing, entries)) return error;
+    if (existing.empty())
+        entries = NewWorkbookEntries();
+    else if (auto error = ReadZipEntries(existing, entries))
+        return error;
     Package package(std::move(entries));
 
     // The workbook part, its sheets and their relationships.
@@ -616,8 +655,10 @@ std::optional<Error> WriteXlsxWorkbook(std::span<const std::uint8_t> existing, s
     if (auto error = package.load("[Content_Types].xml", types)) return error;
     std::optional<std::string> workbookPart;
     for (pugi::xml_node r = packageRelations.document_element().first_child(); r; r = r.next_sibling())
-        if (EndsWith(r.attribute("Type").value(), "/officeDocument")) workbookPart = ResolvePart("", r.attribute("Target").value());
-    if (!workbookPart) return Error(ErrorKind::BadFormat, "The file is not an Excel workbook: it names no workbook part.");
+        if (EndsWith(r.attribute("Type").value(), "/officeDocument"))
+            workbookPart = ResolvePart("", r.attribute("Target").value());
+    if (!workbookPart)
+        return Error(ErrorKind::BadFormat, "The file is not an Excel workbook: it names no workbook part.");
     if (auto error = package.load(*workbookPart, workbook)) return error;
     const std::string workbookFolder = FolderOf(*workbookPart);
     const std::string relationsPart = RelationsPartOf(*workbookPart);
@@ -633,7 +674,8 @@ std::optional<Error> WriteXlsxWorkbook(std::span<const std::uint8_t> existing, s
         if (!rel) return Damaged("a sheet has no part");
         if (!EndsWith(rel.attribute("Type").value(), "/worksheet"))
             return Error(ErrorKind::InvalidArgument, "The sheet to write is not a work sheet.");
-        if (SameNameIgnoringCase(rel.attribute("TargetMode").value(), "External")) return Damaged("a sheet lies outside the file");
+        if (SameNameIgnoringCase(rel.attribute("TargetMode").value(), "External"))
+            return Damaged("a sheet lies outside the file");
         const auto part = ResolvePart(workbookFolder, rel.attribute("Target").value());
         if (!part) return Damaged("a sheet's part name is not valid");
         sheetPart = *part;

@@ -7,7 +7,10 @@
 namespace orv::workbook {
 namespace {
 
-Error NotAWorkbook() { return Error(ErrorKind::BadFormat, "The file is not an Excel workbook (.xlsx)."); }
+Error NotAWorkbook()
+{
+    return Error(ErrorKind::BadFormat, "The file is not an Excel workbook (.xlsx).");
+}
 
 struct ArchiveCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
@@ -43,8 +46,8 @@ std::optional<Error> ReadZipEntries(std::span<const std::uint8_t> archive, std::
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
-            !(stat.valid & ZIP_STAT_SIZE))
+        if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE))
             return Error(ErrorKind::BadFormat, "The workbook file is damaged: a part cannot be read.");
         total += stat.size;
         if (stat.size > kMaxZipUnpackedBytes || total > kMaxZipUnpackedBytes)
@@ -53,7 +56,8 @@ std::optional<Error> ReadZipEntries(std::span<const std::uint8_t> archive, std::
         entry.name = stat.name;
         entry.data.resize(static_cast<std::size_t>(stat.size));
         std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0));
-        if (!file) return Error(ErrorKind::BadFormat, "The workbook file is damaged: part " + entry.name + " cannot be read.");
+        if (!file)
+            return Error(ErrorKind::BadFormat, "The workbook file is damaged: part " + entry.name + " cannot be read.");
         std::size_t got = 0;
         while (got < entry.data.size()) {
             const zip_int64_t n = zip_fread(file.get(), entry.data.data() + got, entry.data.size() - got);
@@ -93,9 +97,11 @@ std::optional<Error> WriteZipEntries(const std::vector<ZipEntry>& entries, std::
         } else {
             zip_source_t* data = zip_source_buffer(zip, entry.data.data(), entry.data.size(), 0);
             index = data ? zip_file_add(zip, entry.name.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
-            if (index < 0) zip_source_free(data);
-            else zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                          entry.data.size() > (1u << 20) ? 1 : 6);
+            if (index < 0)
+                zip_source_free(data);
+            else
+                zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                         entry.data.size() > (1u << 20) ? 1 : 6);
         }
         if (index < 0) {
             zip_discard(zip);

@@ -12,8 +12,7 @@ SimulatorLine::SimulatorLine(Simulator& simulator, QObject* parent) : device::By
 
 bool SimulatorLine::open(const QString&)
 {
-    if (m_sim.hungUp())
-        return false;
+    if (m_sim.hungUp()) return false;
     m_open = true;
     m_failed = false;
     m_pending.clear();
@@ -31,8 +30,7 @@ void SimulatorLine::close()
 qint64 SimulatorLine::read(char* data, qint64 maxSize)
 {
     const qint64 n = std::min<qint64>(maxSize, m_received.size());
-    if (n <= 0)
-        return 0;
+    if (n <= 0) return 0;
     std::memcpy(data, m_received.constData(), static_cast<std::size_t>(n));
     m_received.remove(0, static_cast<qsizetype>(n));
     return n;
@@ -40,11 +38,9 @@ qint64 SimulatorLine::read(char* data, qint64 maxSize)
 
 bool SimulatorLine::write(const char* data, qint64 size)
 {
-    if (!m_open || m_failed || size < 0)
-        return false;
+    if (!m_open || m_failed || size < 0) return false;
     const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size));
-    for (auto& piece : m_sim.feedChunks(bytes))
-        m_pending.push_back(std::move(piece));
+    for (auto& piece : m_sim.feedChunks(bytes)) m_pending.push_back(std::move(piece));
     if (!m_deliveryQueued && (!m_pending.empty() || m_sim.hungUp())) {
         m_deliveryQueued = true;
         QTimer::singleShot(0, this, &SimulatorLine::deliverNext);
@@ -55,8 +51,7 @@ bool SimulatorLine::write(const char* data, qint64 size)
 void SimulatorLine::deliverNext()
 {
     m_deliveryQueued = false;
-    if (!m_open || m_failed)
-        return;
+    if (!m_open || m_failed) return;
     if (!m_pending.empty()) {
         const auto piece = std::move(m_pending.front());
         m_pending.pop_front();
@@ -78,8 +73,7 @@ void SimulatorLine::deliverNext()
 device::LineFactory SimulatorLineFactory(Simulator& simulator, const QString& path)
 {
     return [&simulator, path](const QString& requested) -> std::unique_ptr<device::ByteLine> {
-        if (requested != path)
-            return nullptr;
+        if (requested != path) return nullptr;
         return std::make_unique<SimulatorLine>(simulator);
     };
 }

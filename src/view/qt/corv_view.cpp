@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -14,17 +14,14 @@
 
 #include <algorithm>
 
-#include "orv/view/survey_document.h"
 #include "orv/qt/utf8_text.h"
+#include "orv/view/survey_document.h"
 #include "orv/view/survey_list_model.h"
 #include "survey_list_delegate.h"
 
 namespace orv::view {
 
-CORVView::CORVView(const Survey& survey, QWidget* parent)
-    : CORVView(survey, new SurveyListModel(survey), parent)
-{
-}
+CORVView::CORVView(const Survey& survey, QWidget* parent) : CORVView(survey, new SurveyListModel(survey), parent) {}
 
 CORVView::CORVView(SurveyDocument& document, QWidget* parent)
     : CORVView(document.survey(), new SurveyListModel(document), parent)
@@ -50,8 +47,7 @@ CORVView::CORVView(const Survey& survey, SurveyListModel* model, QWidget* parent
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setHighlightSections(false);
     const auto& columns = Columns();
-    for (int c = 0; c < kColumnCount; ++c)
-        setColumnWidth(c, columns[c].width);
+    for (int c = 0; c < kColumnCount; ++c) setColumnWidth(c, columns[c].width);
 
     const QColor background(200, 200, 200);
     QPalette pal = palette();
@@ -66,8 +62,8 @@ CORVView::CORVView(const Survey& survey, SurveyListModel* model, QWidget* parent
     // enough that its title and a full time stamp stay readable.
     const QFontMetrics metrics(m_model->listFont());
     for (int c = 1; c < kColumnCount; ++c) {
-        const QString sample = c == kColStdTime ? QStringLiteral("0000-00-00 00:00:00")
-                                                : QStringFromUtf8(columns[c].title);
+        const QString sample =
+            c == kColStdTime ? QStringLiteral("0000-00-00 00:00:00") : QStringFromUtf8(columns[c].title);
         setColumnWidth(c, std::max(columns[c].width, metrics.horizontalAdvance(sample) + 12));
     }
 
@@ -112,10 +108,8 @@ void CORVView::RefreshList()
 
 void CORVView::AddRecordRow(std::size_t recordIndex)
 {
-    if (recordIndex >= m_survey.records.size())
-        return;
-    if (m_survey.records[recordIndex].selected == 0 && m_showAll == 0)
-        return;
+    if (recordIndex >= m_survey.records.size()) return;
+    if (m_survey.records[recordIndex].selected == 0 && m_showAll == 0) return;
     m_model->appendRecordRow(recordIndex);
     followLastRow();
 }
@@ -161,10 +155,8 @@ std::string CORVView::cellText(int row, int column) const
 QString CORVView::SelectedRowsText() const
 {
     QList<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows.append(index.row());
-    if (rows.isEmpty())
-        return {};
+    for (const QModelIndex& index : selectionModel()->selectedRows()) rows.append(index.row());
+    if (rows.isEmpty()) return {};
     std::sort(rows.begin(), rows.end());
     QStringList lines;
     QStringList cells;
@@ -174,8 +166,7 @@ QString CORVView::SelectedRowsText() const
     for (int row : rows) {
         cells.clear();
         cells.append(RecordIndexOfRow(row) ? QString::number(isRowChecked(row) ? 1 : 0) : QString());
-        for (int c = 1; c < kColumnCount; ++c)
-            cells.append(QStringFromUtf8(cellText(row, c)));
+        for (int c = 1; c < kColumnCount; ++c) cells.append(QStringFromUtf8(cellText(row, c)));
         lines.append(cells.join(u'\t'));
     }
     return lines.join(u'\n') + u'\n';
@@ -184,15 +175,13 @@ QString CORVView::SelectedRowsText() const
 void CORVView::OnEditCopy()
 {
     const QString text = SelectedRowsText();
-    if (!text.isEmpty())
-        QGuiApplication::clipboard()->setText(text);
+    if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
 }
 
 void CORVView::followLastRow()
 {
     // Rows may arrive in bursts; scroll once the burst has been taken in.
-    if (m_followPending)
-        return;
+    if (m_followPending) return;
     m_followPending = true;
     QTimer::singleShot(0, this, [this] {
         m_followPending = false;
@@ -283,13 +272,11 @@ void CORVView::ShowAutoSelection()
 QRect CORVView::checkBoxRect(int row) const
 {
     const QModelIndex index = m_model->index(row, kColCheck);
-    if (!index.isValid())
-        return {};
+    if (!index.isValid()) return {};
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualRect(index);
-    if (option.rect.isEmpty())
-        return {};
+    if (option.rect.isEmpty()) return {};
     return m_delegate->checkBoxRect(option, index, this);
 }
 
@@ -297,8 +284,7 @@ void CORVView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         const QModelIndex index = indexAt(event->position().toPoint());
-        if (index.isValid())
-            m_lastClickedRow = index.row();
+        if (index.isValid()) m_lastClickedRow = index.row();
     }
     QTableView::mousePressEvent(event);
 }
@@ -317,8 +303,7 @@ void CORVView::mouseReleaseEvent(QMouseEvent* event)
 
 void CORVView::onCheckToggled(int row, bool checked)
 {
-    if (!m_checkClicked)
-        return;  // a box changed by key: the row differs from its record until the next rebuild
+    if (!m_checkClicked) return;  // a box changed by key: the row differs from its record until the next rebuild
     m_checkClicked = false;
     m_model->writeCheckToRecord(row);
 }
@@ -326,8 +311,7 @@ void CORVView::onCheckToggled(int row, bool checked)
 void CORVView::CommitCellEdit()
 {
     QWidget* editor = m_delegate->openEditor();
-    if (!editor || state() != QAbstractItemView::EditingState || m_committingEdit)
-        return;
+    if (!editor || state() != QAbstractItemView::EditingState || m_committingEdit) return;
     m_committingEdit = true;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -352,8 +336,7 @@ void CORVView::keyPressEvent(QKeyEvent* event)
     if (space && event->modifiers() == Qt::NoModifier && current.isValid() && current.column() != kColCheck) {
         const QModelIndex box = m_model->index(current.row(), kColCheck);
         if (m_model->flags(box) & Qt::ItemIsUserCheckable) {
-            m_model->setData(box, m_model->isRowChecked(box.row()) ? Qt::Unchecked : Qt::Checked,
-                             Qt::CheckStateRole);
+            m_model->setData(box, m_model->isRowChecked(box.row()) ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
             event->accept();
             return;
         }

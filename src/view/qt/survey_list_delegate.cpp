@@ -9,8 +9,7 @@ QRect SurveyListDelegate::checkBoxRect(QStyleOptionViewItem option, const QModel
                                        const QWidget* widget) const
 {
     initStyleOption(&option, index);
-    if (!(option.features & QStyleOptionViewItem::HasCheckIndicator))
-        return {};
+    if (!(option.features & QStyleOptionViewItem::HasCheckIndicator)) return {};
     const QStyle* style = widget ? widget->style() : QApplication::style();
     return style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, widget);
 }

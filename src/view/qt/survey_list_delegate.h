@@ -18,8 +18,7 @@ public:
     // delegate hit-tests clicks on it.
     QRect checkBoxRect(QStyleOptionViewItem option, const QModelIndex& index, const QWidget* widget) const;
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The editor open over a cell, if any.
     QWidget* openEditor() const { return m_openEditor; }
 

@@ -34,7 +34,10 @@ bool ReadInt(std::string_view text, int& value)
     return res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
 
-bool IsNines(std::string_view field) { return !field.empty() && field.find_first_not_of('9') == std::string_view::npos; }
+bool IsNines(std::string_view field)
+{
+    return !field.empty() && field.find_first_not_of('9') == std::string_view::npos;
+}
 
 Error Bad(std::size_t lineNo, const std::string& what)
 {
@@ -83,7 +86,8 @@ std::variant<GaussCoefficients, Error> ParseCofFile(std::string_view text)
         if (n > kMaxCofDegree) return Bad(lineNo + 1, "the degree is above " + std::to_string(kMaxCofDegree));
         double v[4];
         for (int i = 0; i < 4; ++i)
-            if (!ReadDouble(fields[2 + i], v[i])) return Bad(lineNo + 1, "\"" + std::string(fields[2 + i]) + "\" is no number");
+            if (!ReadDouble(fields[2 + i], v[i]))
+                return Bad(lineNo + 1, "\"" + std::string(fields[2 + i]) + "\" is no number");
         if (m == 0 && (v[1] != 0 || v[3] != 0)) return Bad(lineNo + 1, "h and h-dot are zero for m = 0");
         if (c.g.empty()) {
             // Room for the n = 0 entry; rows then arrive in triangle order.

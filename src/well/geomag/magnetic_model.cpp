@@ -46,8 +46,9 @@ std::string YearText(double year)
 
 Error OutOfRange(const char* what, double value, double low, double high, const char* unit)
 {
-    return Error(ErrorKind::InvalidArgument, std::string(what) + " " + Number(value) + " is outside the allowed range " +
-                                                 Number(low) + " to " + Number(high) + unit);
+    return Error(ErrorKind::InvalidArgument, std::string(what) + " " + Number(value) +
+                                                 " is outside the allowed range " + Number(low) + " to " +
+                                                 Number(high) + unit);
 }
 
 }  // namespace
@@ -62,8 +63,7 @@ struct MagneticModel::Impl {
           sineRate(Columns(coefficients.hDot, coefficients.degree, true)),
           harmonic(cosine, sine, coefficients.degree, cosineRate, sineRate, coefficients.degree, kReferenceRadius,
                    GeographicLib::SphericalHarmonic1::SCHMIDT)
-    {
-    }
+    {}
 
     GaussCoefficients coefficients;
     double lifeYears;
@@ -74,14 +74,22 @@ struct MagneticModel::Impl {
 
 MagneticModel::MagneticModel(GaussCoefficients coefficients, double lifeYears)
     : m_impl(std::make_unique<const Impl>(std::move(coefficients), lifeYears))
-{
-}
+{}
 
 MagneticModel::~MagneticModel() = default;
 
-const GaussCoefficients& MagneticModel::coefficients() const { return m_impl->coefficients; }
-double MagneticModel::validFrom() const { return m_impl->coefficients.epoch; }
-double MagneticModel::validUntil() const { return m_impl->coefficients.epoch + m_impl->lifeYears; }
+const GaussCoefficients& MagneticModel::coefficients() const
+{
+    return m_impl->coefficients;
+}
+double MagneticModel::validFrom() const
+{
+    return m_impl->coefficients.epoch;
+}
+double MagneticModel::validUntil() const
+{
+    return m_impl->coefficients.epoch + m_impl->lifeYears;
+}
 
 std::variant<MagneticField, Error> MagneticModel::field(const GeodeticPoint& point, double decimalYear) const
 {

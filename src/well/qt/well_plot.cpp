@@ -68,10 +68,10 @@ void DrawWellPlot(QPainter& painter, const QRectF& area, WellPlotKind kind, cons
     const QRectF titleRect(area.left(), area.top() + 4 * px, area.width(), titleMetrics.height());
     painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop, title);
 
-    const QString xName = kind == WellPlotKind::Plan ? QStringLiteral("E (%1)").arg(unit)
-                                                     : QStringLiteral("VS (%1)").arg(unit);
-    const QString yName = kind == WellPlotKind::Plan ? QStringLiteral("N (%1)").arg(unit)
-                                                     : QStringLiteral("TVD (%1)").arg(unit);
+    const QString xName =
+        kind == WellPlotKind::Plan ? QStringLiteral("E (%1)").arg(unit) : QStringLiteral("VS (%1)").arg(unit);
+    const QString yName =
+        kind == WellPlotKind::Plan ? QStringLiteral("N (%1)").arg(unit) : QStringLiteral("TVD (%1)").arg(unit);
     const double labelWidth = metrics.horizontalAdvance(QStringLiteral("-00000.0")) + 6 * px;
     const QRectF box(area.left() + labelWidth + metrics.height() + 4 * px, titleRect.bottom() + 6 * px,
                      area.width() - labelWidth - metrics.height() - 14 * px,
@@ -100,7 +100,9 @@ void DrawWellPlot(QPainter& painter, const QRectF& area, WellPlotKind kind, cons
     spanX = box.width() / scale;
     spanY = box.height() / scale;
     const double left = (minX + maxX) / 2 - spanX / 2, top = (minY + maxY) / 2 + spanY / 2;
-    auto toDevice = [&](const Point& p) { return QPointF(box.left() + (p.x - left) * scale, box.top() + (top - p.y) * scale); };
+    auto toDevice = [&](const Point& p) {
+        return QPointF(box.left() + (p.x - left) * scale, box.top() + (top - p.y) * scale);
+    };
 
     // Grid and labels.
     painter.setFont(font);
@@ -123,8 +125,9 @@ void DrawWellPlot(QPainter& painter, const QRectF& area, WellPlotKind kind, cons
         painter.drawLine(QPointF(box.left(), dy), QPointF(box.right(), dy));
         painter.setPen(QPen(Qt::black, 1 * px));
         // Depths are labelled as depths: positive downwards.
-        painter.drawText(QRectF(box.left() - labelWidth - 2 * px, dy - metrics.height() / 2, labelWidth, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, AxisNumber(kind == WellPlotKind::Section ? -y : y));
+        painter.drawText(
+            QRectF(box.left() - labelWidth - 2 * px, dy - metrics.height() / 2, labelWidth, metrics.height()),
+            Qt::AlignRight | Qt::AlignVCenter, AxisNumber(kind == WellPlotKind::Section ? -y : y));
     }
     painter.setPen(QPen(Qt::black, 1 * px));
     painter.drawRect(box);

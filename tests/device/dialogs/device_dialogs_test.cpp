@@ -170,7 +170,7 @@ TEST(DelaySetDlg, ArrowsStepWithinTheRange)
     interval->setText("75");  // unreadable by the range: steps start from the typed value
     interval->stepBy(-1);
     EXPECT_EQ(interval->text(), "59");
-    interval->setText("x");   // no number: steps start from the last one shown
+    interval->setText("x");  // no number: steps start from the last one shown
     interval->stepBy(-2);
     EXPECT_EQ(interval->text(), "57");
 }

@@ -14,8 +14,8 @@ TEST(DialogRules, BatteryChargeTextAndBar)
         const char* text;
         int bar;
     };
-    const Case cases[] = {{7.3f, "65%", 65}, {8.4f, "100%", 100}, {5.9f, "0%", 0},
-                          {8.0f, "100%", 100}, {6.0f, "0%", 0},   {6.05f, "3%", 2}};
+    const Case cases[] = {{7.3f, "65%", 65},   {8.4f, "100%", 100}, {5.9f, "0%", 0},
+                          {8.0f, "100%", 100}, {6.0f, "0%", 0},     {6.05f, "3%", 2}};
     for (const Case& c : cases) {
         ProbeInfo info;
         info.batteryVoltage = c.volts;
@@ -32,9 +32,8 @@ TEST(DialogRules, MemoryBarFollowsTheProbeTypeAndStaysInRange)
         int stored;
         int bar;
     };
-    const Case cases[] = {{"TARN", 4000, 50},   {"DUVOV", 4000, 39}, {"DUVOV", 10081, 100},
-                          {"TARN", 7999, 99},   {"TARN", 9000, 100}, {"TARN", -5, 0},
-                          {"TARN", 2147483647, 100}};
+    const Case cases[] = {{"TARN", 4000, 50},  {"DUVOV", 4000, 39}, {"DUVOV", 10081, 100},    {"TARN", 7999, 99},
+                          {"TARN", 9000, 100}, {"TARN", -5, 0},     {"TARN", 2147483647, 100}};
     for (const Case& c : cases) {
         ProbeInfo info;
         info.probeType = c.type;
@@ -64,10 +63,18 @@ TEST(DialogRules, IntegerFieldsTakeOnlyWholeNumbers)
         const char* text;
         std::optional<int> value;
     };
-    const Case cases[] = {{"12", 12},         {"  7 ", 7},          {"-3", -3},
-                          {"+4", 4},          {"", std::nullopt},   {" ", std::nullopt},
-                          {"abc", std::nullopt}, {"1.5", std::nullopt}, {"12a", std::nullopt},
-                          {"+-1", std::nullopt}, {"- 1", std::nullopt}, {"99999999999", std::nullopt}};
+    const Case cases[] = {{"12", 12},
+                          {"  7 ", 7},
+                          {"-3", -3},
+                          {"+4", 4},
+                          {"", std::nullopt},
+                          {" ", std::nullopt},
+                          {"abc", std::nullopt},
+                          {"1.5", std::nullopt},
+                          {"12a", std::nullopt},
+                          {"+-1", std::nullopt},
+                          {"- 1", std::nullopt},
+                          {"99999999999", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(ParseDialogInt(c.text), c.value) << '"' << c.text << '"';
 }
 
@@ -98,8 +105,7 @@ TEST(DialogRules, FieldMessages)
 
 TEST(DialogRules, RealtimeTexts)
 {
-    const std::array<std::string, 8> expected{"3.14",   "360.0",  "7.0",   "123.4",
-                                              "0.9999", "0.5000", "-61.2", "25.3"};
+    const std::array<std::string, 8> expected{"3.14", "360.0", "7.0", "123.4", "0.9999", "0.5000", "-61.2", "25.3"};
     EXPECT_EQ(RealtimeTexts(examples::LiveSample()), expected);
 }
 

@@ -40,8 +40,9 @@ int main(int argc, char** argv)
     }
     if (which == QLatin1String("rtc")) {
         CRtcProbeDlg dlg;
-        QObject::connect(&dlg, &CRtcProbeDlg::probeTimeRequested, &dlg,
-                         [&] { dlg.ShowDeviceTime({2024, 3, 15, 10, 20, 30}); });
+        QObject::connect(&dlg, &CRtcProbeDlg::probeTimeRequested, &dlg, [&] {
+            dlg.ShowDeviceTime({2024, 3, 15, 10, 20, 30});
+        });
         QTimer::singleShot(0, &dlg, [&] { dlg.ShowDeviceTime({2024, 3, 15, 10, 20, 30}); });
         return dlg.exec() == QDialog::Accepted ? 0 : 1;
     }

@@ -4,8 +4,8 @@
 // before any Qt header.
 #include "orv/test/sim_line.h"
 
-#include <QProcess>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <set>
@@ -36,8 +36,7 @@ CliRun RunCli(const QStringList& args, const QString& serialPorts = {})
     p.setProcessEnvironment(env);
     p.setStandardInputFile(QProcess::nullDevice());
     p.start(QStringLiteral(ORV_CLI_PATH), args);
-    if (!p.waitForFinished(60000))
-        p.kill();
+    if (!p.waitForFinished(60000)) p.kill();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
             p.readAllStandardError().toStdString()};
 }
@@ -92,8 +91,7 @@ TEST(CliDeviceTest, SurveyReadsMatchesAndSaves)
     EXPECT_EQ(saved.records.size(), line.scenario().history.size());
     EXPECT_EQ(saved.syncRecords.size(), line.scenario().syncKeep);
     std::size_t matched = 0;
-    for (const auto& rec : saved.records)
-        matched += rec.matched != 0;
+    for (const auto& rec : saved.records) matched += rec.matched != 0;
     EXPECT_EQ(matched, line.scenario().stations.size());
     EXPECT_TRUE(Contains(r.out, "matched: " + std::to_string(matched) + "\n")) << r.out;
 }
@@ -117,8 +115,7 @@ TEST(CliDeviceTest, IncompleteReadsFailButKeepTheRecords)
         const QString file = dir.filePath("part.DVM");
         QStringList args = Port(line);
         args << c.command;
-        if (std::string_view(c.command) == "probe")
-            args << "read";
+        if (std::string_view(c.command) == "probe") args << "read";
         args << "-o" << file;
         const auto r = RunCli(args);
         EXPECT_EQ(r.status, 1) << c.name;

@@ -55,8 +55,7 @@ TerminalRun RunCli(const std::vector<std::string>& args, bool errOnTerminal)
         else
             dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
         std::vector<char*> argv{const_cast<char*>(ORV_CLI_PATH)};
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(ORV_CLI_PATH, argv.data());
         _exit(127);
@@ -68,8 +67,7 @@ TerminalRun RunCli(const std::vector<std::string>& args, bool errOnTerminal)
     for (;;) {
         const auto bytes = terminal.readAvailable();  // read as it comes: a full terminal blocks the writer
         seen.insert(seen.end(), bytes.begin(), bytes.end());
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            break;
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -79,8 +77,7 @@ TerminalRun RunCli(const std::vector<std::string>& args, bool errOnTerminal)
     }
     const auto rest = terminal.readAvailable();
     seen.insert(seen.end(), rest.begin(), rest.end());
-    if (WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     run.terminal.assign(seen.begin(), seen.end());
     const auto slurp = [](const std::string& path) {
         QFile file(QString::fromStdString(path));

@@ -122,7 +122,8 @@ TEST(CliSoakTest, RandomLineFaultsEndInTheCleanFileOrAReason)
             if (!QFile::exists(run.file)) continue;
             Survey partial;
             ASSERT_FALSE(LoadSurveyFile(run.file.toStdString(), partial).has_value()) << err;
-            ASSERT_TRUE(soak::IntactSubsequence(partial.records, cleanSurvey.records)) << "a saved record is not the probe's";
+            ASSERT_TRUE(soak::IntactSubsequence(partial.records, cleanSurvey.records))
+                << "a saved record is not the probe's";
             EXPECT_TRUE(partial.syncRecords.empty()) << "stations saved from a failed read";
             for (const SurveyRecord& r : partial.records) ASSERT_EQ(r.matched, 0);
         }

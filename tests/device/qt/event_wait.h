@@ -11,13 +11,11 @@ namespace orv::device::test {
 template <typename Pred>
 bool WaitUntil(Pred done, int ms = 3000)
 {
-    if (done())
-        return true;
+    if (done()) return true;
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
+        if (done()) loop.quit();
     });
     poll.start(5);
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);

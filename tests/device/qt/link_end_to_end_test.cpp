@@ -26,9 +26,8 @@ struct Session {
     explicit Session(SimLine& line) : driver(doc)
     {
         driver.setPortList(PortList({line.path()}));
-        QObject::connect(&driver, &LinkDriver::notice, [this](const Notice& notice) {
-            messages.push_back(NoticeText(notice).text);
-        });
+        QObject::connect(&driver, &LinkDriver::notice,
+                         [this](const Notice& notice) { messages.push_back(NoticeText(notice).text); });
         QObject::connect(&driver, &LinkDriver::statusText,
                          [this](const QString& text) { status = text.toStdString(); });
         QObject::connect(&driver, &LinkDriver::progress, [this](int p) { progress = p; });
@@ -93,7 +92,7 @@ TEST(LinkEndToEndTest, PortSearchAndSwitch)
     EXPECT_EQ(driver.openPortNumber(), 3);
     driver.closePort();
     driver.engine().probeTest();  // refused while no port is open
-    driver.switchPort(2);  // fails with nothing to go back to
+    driver.switchPort(2);         // fails with nothing to go back to
     EXPECT_EQ(driver.openPortNumber(), 0);
     driver.switchPort(3);
     EXPECT_EQ(driver.openPortNumber(), 3);
@@ -144,8 +143,7 @@ TEST(LinkEndToEndTest, ProbeAndSynchronizerReadMatchTheDesignedStations)
         const double mark = MakeDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second).value;
         int near = 0;
         for (const auto& r : s.doc.records) {
-            if (!r.matched || std::fabs(r.time.value - mark) * 86400.0 > halfInterval)
-                continue;
+            if (!r.matched || std::fabs(r.time.value - mark) * 86400.0 > halfInterval) continue;
             ++near;
             EXPECT_EQ(r.selected, 1) << "station " << k;
             EXPECT_NEAR(r.inc, st.inc, 0.15) << "station " << k;
@@ -156,8 +154,7 @@ TEST(LinkEndToEndTest, ProbeAndSynchronizerReadMatchTheDesignedStations)
         EXPECT_EQ(near, 1) << "station " << k;
     }
     std::size_t matched = 0;
-    for (const auto& r : s.doc.records)
-        matched += r.matched != 0;
+    for (const auto& r : s.doc.records) matched += r.matched != 0;
     EXPECT_EQ(matched, scenario.stations.size());
     EXPECT_TRUE(s.messages.empty()) << s.messages.front();
 }
@@ -198,7 +195,8 @@ struct LineFault {
     std::size_t missingRecords;  // record frames the fault destroys
 };
 
-class LinkFaultTest : public ::testing::TestWithParam<LineFault> {};
+class LinkFaultTest : public ::testing::TestWithParam<LineFault>
+{};
 
 TEST_P(LinkFaultTest, HistoryReadSurvives)
 {
@@ -220,9 +218,9 @@ TEST_P(LinkFaultTest, HistoryReadSurvives)
     } else {
         // A record lost on the line is told, never passed off as a complete read.
         ASSERT_EQ(s.messages.size(), 1u);
-        EXPECT_EQ(s.messages.front(),
-                  "Only " + std::to_string(s.doc.records.size()) + " of " + std::to_string(clean.records.size()) +
-                      " records were received. Please read the probe again.");
+        EXPECT_EQ(s.messages.front(), "Only " + std::to_string(s.doc.records.size()) + " of " +
+                                          std::to_string(clean.records.size()) +
+                                          " records were received. Please read the probe again.");
         EXPECT_TRUE(s.driver.engine().lastReadIncomplete());
     }
 }
@@ -293,16 +291,14 @@ TEST(LinkEndToEndTest, HangUpMidReadKeepsRecordsAndDoesNotSpin)
 
     const std::size_t got = s.doc.records.size();
     EXPECT_EQ(got, 60u);
-    for (std::size_t i = 0; i < got; ++i)
-        EXPECT_EQ(s.doc.records[i].time.value, clean.records[i].time.value) << i;
+    for (std::size_t i = 0; i < got; ++i) EXPECT_EQ(s.doc.records[i].time.value, clean.records[i].time.value) << i;
 
     const std::clock_t cpu0 = std::clock();
     WaitUntil([] { return false; }, 300);
     EXPECT_LT(static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC, 0.1);
     EXPECT_EQ(s.lost.count(), 1);
     int lostMessages = 0;
-    for (const auto& m : s.messages)
-        lostMessages += m.rfind("Connection lost", 0) == 0;
+    for (const auto& m : s.messages) lostMessages += m.rfind("Connection lost", 0) == 0;
     EXPECT_EQ(lostMessages, 1);
     EXPECT_EQ(s.doc.records.size(), got);
 }

@@ -84,8 +84,7 @@ TEST(SerialPortTest, ReceiveStepsAreBounded)
     QObject::connect(&port, &SerialPort::dataReady, [&] {
         auto bytes = port.readStep(capacity);
         capacity = 1024;
-        if (bytes.empty())
-            return;
+        if (bytes.empty()) return;
         steps.push_back(bytes.size());
         received.insert(received.end(), bytes.begin(), bytes.end());
     });
@@ -94,8 +93,7 @@ TEST(SerialPortTest, ReceiveStepsAreBounded)
     EXPECT_EQ(received, sent);
     ASSERT_FALSE(steps.empty());
     EXPECT_LE(steps.front(), 50u);
-    for (std::size_t n : steps)
-        EXPECT_LE(n, SerialPort::kMaxReadStep);
+    for (std::size_t n : steps) EXPECT_LE(n, SerialPort::kMaxReadStep);
     EXPECT_GE(steps.size(), 4u);
 }
 

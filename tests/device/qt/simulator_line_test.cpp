@@ -29,9 +29,8 @@ struct InProcessSession {
     {
         driver.port().setLineFactory(sim::SimulatorLineFactory(simulator, kSimPath));
         driver.setPortList(PortList({kSimPath.toStdString()}));
-        QObject::connect(&driver, &LinkDriver::notice, [this](const Notice& notice) {
-            messages.push_back(NoticeText(notice).text);
-        });
+        QObject::connect(&driver, &LinkDriver::notice,
+                         [this](const Notice& notice) { messages.push_back(NoticeText(notice).text); });
         QObject::connect(&driver, &LinkDriver::statusText,
                          [this](const QString& text) { status = text.toStdString(); });
     }
@@ -69,8 +68,7 @@ TEST(SimulatorLine, ProbeAndSynchronizerReadsComplete)
     EXPECT_EQ(s.status, "Finished");
     EXPECT_EQ(s.doc.syncRecords.size(), s.scenario.syncKeep);
     std::size_t matched = 0;
-    for (const auto& r : s.doc.records)
-        matched += r.matched != 0;
+    for (const auto& r : s.doc.records) matched += r.matched != 0;
     EXPECT_EQ(matched, s.scenario.stations.size());
     EXPECT_FALSE(s.driver.engine().lastReadIncomplete());
     EXPECT_TRUE(s.messages.empty()) << s.messages.front();

@@ -23,8 +23,9 @@ std::vector<std::uint8_t> Pattern(std::size_t n, std::uint8_t seed)
 TEST(CompoundFile, StreamsOfEverySizeReadBackUnchanged)
 {
     CompoundFile file = NewCompoundFile();
-    const std::vector<std::pair<std::u16string, std::size_t>> streams = {
-        {u"Workbook", 4096}, {u"Small", 100}, {u"Empty", 0}, {u"JustBelow", 4095}, {u"Large", 8'000'000}, {u"\u0005Summary", 64}};
+    const std::vector<std::pair<std::u16string, std::size_t>> streams = {{u"Workbook", 4096},   {u"Small", 100},
+                                                                         {u"Empty", 0},         {u"JustBelow", 4095},
+                                                                         {u"Large", 8'000'000}, {u"\u0005Summary", 64}};
     for (std::size_t i = 0; i < streams.size(); ++i)
         AddRootStream(file, streams[i].first, Pattern(streams[i].second, static_cast<std::uint8_t>(i)));
     const std::vector<std::uint8_t> image = WriteCompoundFile(file);
@@ -43,11 +44,13 @@ TEST(CompoundFile, StreamsOfEverySizeReadBackUnchanged)
     ScratchDir dir;
     WriteBytes(dir / "c.bin", image);
     int status = 0;
-    const std::string out = RunProgram(std::string(kPython) +
-                                           " -c \"import sys, hashlib, xlrd.compdoc as c; d = c.CompDoc(open(sys.argv[1], 'rb').read(), "
-                                           "logfile=open('/dev/null', 'w')); print(len(d.get_named_stream('Large')), "
-                                           "len(d.get_named_stream('Small')))\" '" + (dir / "c.bin").string() + "'",
-                                       status);
+    const std::string out =
+        RunProgram(std::string(kPython) +
+                       " -c \"import sys, hashlib, xlrd.compdoc as c; d = c.CompDoc(open(sys.argv[1], 'rb').read(), "
+                       "logfile=open('/dev/null', 'w')); print(len(d.get_named_stream('Large')), "
+                       "len(d.get_named_stream('Small')))\" '" +
+                       (dir / "c.bin").string() + "'",
+                   status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "8000000 100\n");
 }
@@ -117,12 +120,13 @@ std::vector<std::uint8_t> Version4Image(std::vector<std::uint8_t> stream)
     StoreLE<std::uint32_t>(fat, 0xFFFFFFFD);
     StoreLE<std::uint32_t>(fat + 4, 0xFFFFFFFE);
     for (std::size_t k = 0; k < streamSectors; ++k)
-        StoreLE<std::uint32_t>(fat + 4 * (2 + k), k + 1 < streamSectors ? static_cast<std::uint32_t>(3 + k) : 0xFFFFFFFE);
+        StoreLE<std::uint32_t>(fat + 4 * (2 + k),
+                               k + 1 < streamSectors ? static_cast<std::uint32_t>(3 + k) : 0xFFFFFFFE);
     std::uint8_t* dir = image.data() + 2 * kSector;
     for (std::size_t i = 0; i < kSector / 128; ++i)
         for (std::size_t link : {0x44, 0x48, 0x4C}) StoreLE<std::uint32_t>(dir + i * 128 + link, 0xFFFFFFFF);
-    auto entry = [&](std::size_t i, std::u16string_view name, std::uint8_t type, std::uint32_t child, std::uint32_t start,
-                     std::uint64_t size) {
+    auto entry = [&](std::size_t i, std::u16string_view name, std::uint8_t type, std::uint32_t child,
+                     std::uint32_t start, std::uint64_t size) {
         std::uint8_t* p = dir + i * 128;
         for (std::size_t c = 0; c < name.size(); ++c) StoreLE<std::uint16_t>(p + 2 * c, name[c]);
         StoreLE<std::uint16_t>(p + 0x40, static_cast<std::uint16_t>((name.size() + 1) * 2));

@@ -19,12 +19,25 @@ FakeRow ListRow(int tag, bool ticked, const std::string& magAzi = "123.4")
 {
     FakeRow row;
     row.ticked = ticked;
-    row.cells = {{view::kColNo, std::to_string(tag)}, {view::kColRelTime, "00:0" + std::to_string(tag) + ":30"},
-                 {view::kColMd, std::to_string(1000 + tag) + ".50"}, {view::kColInc, "12.34"}, {view::kColMagAzi, magAzi},
-                 {view::kColGtf, "-45.6"}, {view::kColMtf, "300.0"}, {view::kColDip, "60.12"}, {view::kColGt, "1.0001"},
-                 {view::kColMt, "0.4567"}, {view::kColTemp, "25.5"}, {view::kColVoltage, "3.60"},
-                 {view::kColStdTime, "Invalid DateTime"}, {view::kColMagField, "48000.0"}, {view::kColGx, "0.123"},
-                 {view::kColGy, "-0.5"}, {view::kColGz, "1e-3"}, {view::kColMx, "abc"}, {view::kColMy, ""},
+    row.cells = {{view::kColNo, std::to_string(tag)},
+                 {view::kColRelTime, "00:0" + std::to_string(tag) + ":30"},
+                 {view::kColMd, std::to_string(1000 + tag) + ".50"},
+                 {view::kColInc, "12.34"},
+                 {view::kColMagAzi, magAzi},
+                 {view::kColGtf, "-45.6"},
+                 {view::kColMtf, "300.0"},
+                 {view::kColDip, "60.12"},
+                 {view::kColGt, "1.0001"},
+                 {view::kColMt, "0.4567"},
+                 {view::kColTemp, "25.5"},
+                 {view::kColVoltage, "3.60"},
+                 {view::kColStdTime, "Invalid DateTime"},
+                 {view::kColMagField, "48000.0"},
+                 {view::kColGx, "0.123"},
+                 {view::kColGy, "-0.5"},
+                 {view::kColGz, "1e-3"},
+                 {view::kColMx, "abc"},
+                 {view::kColMy, ""},
                  {view::kColMz, "+7.25xyz"}};
     return row;
 }
@@ -38,14 +51,35 @@ TEST(ExcelTable, HeadingsThenTheTickedRowsInListOrder)
 
     ASSERT_EQ(block.columns, 22u);
     ASSERT_EQ(block.rows(), 3u);
-    const char* headings[] = {"No.", "Rel Time", "MD", "INC", "MagAzi", "GTF", "MTF", "DIP", "GT", "MT", "TEMP",
-                              "Voltage", "Std Time", "TrueAzi", "Declination", "Mag Field", "Gx", "Gy", "Gz", "Mx", "My", "Mz"};
+    const char* headings[] = {"No.", "Rel Time", "MD",   "INC",     "MagAzi",   "GTF",     "MTF",         "DIP",
+                              "GT",  "MT",       "TEMP", "Voltage", "Std Time", "TrueAzi", "Declination", "Mag Field",
+                              "Gx",  "Gy",       "Gz",   "Mx",      "My",       "Mz"};
     for (std::size_t c = 0; c < 22; ++c) {
         EXPECT_EQ(block.at(0, c).kind, Cell::kText);
         EXPECT_EQ(block.at(0, c).text, headings[c]);
     }
-    const double row2[] = {2, 0, 1002.5, 12.34, 123.4, -45.6, 300.0, 60.12, 1.0001, 0.4567, 25.5, 3.6, 0,
-                           123.4 + static_cast<double>(15.3f), static_cast<double>(15.3f), 48000.0, 0.123, -0.5, 1e-3, 0, 0, 7.25};
+    const double row2[] = {2,
+                           0,
+                           1002.5,
+                           12.34,
+                           123.4,
+                           -45.6,
+                           300.0,
+                           60.12,
+                           1.0001,
+                           0.4567,
+                           25.5,
+                           3.6,
+                           0,
+                           123.4 + static_cast<double>(15.3f),
+                           static_cast<double>(15.3f),
+                           48000.0,
+                           0.123,
+                           -0.5,
+                           1e-3,
+                           0,
+                           0,
+                           7.25};
     for (std::size_t c = 0; c < 22; ++c) {
         const Cell& cell = block.at(1, c);
         if (c == 1 || c == 12) {
@@ -72,7 +106,10 @@ TEST(ExcelTable, TrueAzimuthAndNumbersOfTexts)
         const char* magAzi;
         float declination;
         double trueAzi;
-    } cases[] = {{"350.0", 15.0f, 5.0}, {"2.0", -5.0f, 357.0}, {"0.0", 0.0f, 0.0}, {"359.9", 0.2f, 359.9 + static_cast<double>(0.2f) - 360.0}};
+    } cases[] = {{"350.0", 15.0f, 5.0},
+                 {"2.0", -5.0f, 357.0},
+                 {"0.0", 0.0f, 0.0},
+                 {"359.9", 0.2f, 359.9 + static_cast<double>(0.2f) - 360.0}};
     for (const auto& c : cases) {
         const workbook::SheetBlock block = ExcelTable(FakeList({ListRow(1, true, c.magAzi)}), c.declination);
         EXPECT_NEAR(block.at(1, kQtyTrueAzi).number, c.trueAzi, 1e-12) << c.magAzi << " + " << c.declination;
@@ -80,8 +117,8 @@ TEST(ExcelTable, TrueAzimuthAndNumbersOfTexts)
     const struct {
         const char* text;
         double value;
-    } numbers[] = {{"12.5", 12.5}, {"-0.5", -0.5}, {"+.5e1", 5.0}, {"7abc", 7.0}, {"", 0.0}, {"abc", 0.0}, {" 5", 0.0},
-                   {"inf", 0.0},   {"nan", 0.0},   {"1e999", 0.0}, {"-", 0.0}, {".", 0.0}};
+    } numbers[] = {{"12.5", 12.5}, {"-0.5", -0.5}, {"+.5e1", 5.0}, {"7abc", 7.0},  {"", 0.0},  {"abc", 0.0},
+                   {" 5", 0.0},    {"inf", 0.0},   {"nan", 0.0},   {"1e999", 0.0}, {"-", 0.0}, {".", 0.0}};
     for (const auto& n : numbers) EXPECT_EQ(ExcelNumberOfText(n.text), n.value) << n.text;
 }
 
@@ -122,12 +159,16 @@ namespace {
 TEST(ExcelExport, XlsRowLimitIsToldBeforeAnythingIsWritten)
 {
     ScratchDir dir;
-    class ManyRows final : public ListRows {
+    class ManyRows final : public ListRows
+    {
     public:
         explicit ManyRows(std::size_t n) : m_n(n) {}
         std::size_t rowCount() const override { return m_n; }
         bool isTicked(std::size_t) const override { return true; }
-        std::string cellText(std::size_t row, int column) const override { return column == view::kColNo ? std::to_string(row) : "1.5"; }
+        std::string cellText(std::size_t row, int column) const override
+        {
+            return column == view::kColNo ? std::to_string(row) : "1.5";
+        }
 
     private:
         std::size_t m_n;
@@ -135,7 +176,8 @@ TEST(ExcelExport, XlsRowLimitIsToldBeforeAnythingIsWritten)
     const auto error = ExportExcel(dir / "many.xls", ManyRows(65'536), 0.0f);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), ErrorKind::TooLarge);
-    EXPECT_NE(error->message().find("65535 rows below its headings; 65536 rows are ticked"), std::string::npos) << error->message();
+    EXPECT_NE(error->message().find("65535 rows below its headings; 65536 rows are ticked"), std::string::npos)
+        << error->message();
     EXPECT_FALSE(std::filesystem::exists(dir / "many.xls"));
     EXPECT_FALSE(ExportExcel(dir / "many.xlsx", ManyRows(65'536), 0.0f));
 }

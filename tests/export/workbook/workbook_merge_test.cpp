@@ -26,8 +26,9 @@ SheetBlock MakeBlock(std::size_t rows, std::size_t columns)
     block.columns = columns;
     for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t c = 0; c < columns; ++c)
-            block.cells.push_back(r == 0 || c == 1 ? Cell::Text("t" + std::to_string(r) + "." + std::to_string(c))
-                                                   : Cell::Number(static_cast<double>(r) * 100.0 + static_cast<double>(c) / 8.0));
+            block.cells.push_back(r == 0 || c == 1
+                                      ? Cell::Text("t" + std::to_string(r) + "." + std::to_string(c))
+                                      : Cell::Number(static_cast<double>(r) * 100.0 + static_cast<double>(c) / 8.0));
     return block;
 }
 
@@ -49,7 +50,8 @@ json CellsInside(const json& sheet, int rows, int columns)
 {
     json out = json::array();
     for (const auto& cell : sheet["cells"])
-        if (cell[0].get<int>() < rows && cell[1].get<int>() < columns) out.push_back(json::array({cell[0], cell[1], cell[2], cell[3]}));
+        if (cell[0].get<int>() < rows && cell[1].get<int>() < columns)
+            out.push_back(json::array({cell[0], cell[1], cell[2], cell[3]}));
     return out;
 }
 
@@ -58,9 +60,9 @@ TEST(Workbook, NewWorkbookHoldsTheBlockAsNumbersAndTexts)
     ScratchDir dir;
     SheetBlock block;
     block.columns = 4;
-    block.cells = {Cell::Text("No."), Cell::Text("Rel Time"), Cell::Text("深度 MD"), Cell::Text(" blank around "),
-                   Cell::Number(1), Cell::Text("00:05:30"), Cell::Number(-1234.56), Cell::Number(15.300000190734863),
-                   Cell::Number(0.1), Cell::Text("<&\">"), Cell::Number(1e-300), Cell::Number(6.02e23)};
+    block.cells = {Cell::Text("No."), Cell::Text("Rel Time"), Cell::Text("深度 MD"),  Cell::Text(" blank around "),
+                   Cell::Number(1),   Cell::Text("00:05:30"), Cell::Number(-1234.56), Cell::Number(15.300000190734863),
+                   Cell::Number(0.1), Cell::Text("<&\">"),    Cell::Number(1e-300),   Cell::Number(6.02e23)};
     for (const char* format : kFormats) {
         const auto path = dir / (std::string("new.") + format);
         ASSERT_FALSE(ExportWorkbookFile(path, "Sheet1", block)) << format;
@@ -133,10 +135,12 @@ TEST(Workbook, XlsRowLimit)
     const auto path = dir / "big.xls";
     ASSERT_FALSE(ExportWorkbookFile(path, "Sheet1", MakeBlock(kXlsMaxRows, 22)));
     int status = 0;
-    const std::string out = RunProgram(std::string(kPython) + " -c \"import sys, xlrd; s = xlrd.open_workbook(sys.argv[1]).sheet_by_name('Sheet1'); "
-                                                              "print(s.nrows, s.ncols, s.cell_value(65535, 21), s.cell_value(65535, 1))\" '" +
-                                           path.string() + "'",
-                                       status);
+    const std::string out =
+        RunProgram(std::string(kPython) +
+                       " -c \"import sys, xlrd; s = xlrd.open_workbook(sys.argv[1]).sheet_by_name('Sheet1'); "
+                       "print(s.nrows, s.ncols, s.cell_value(65535, 21), s.cell_value(65535, 1))\" '" +
+                       path.string() + "'",
+                   status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "65536 22 6553502.625 t65535.1\n");
 
@@ -166,8 +170,9 @@ TEST(Workbook, RefusedTargetsAreLeftUntouched)
         const auto good = dir / (std::string("good.") + format);
         MakeFixture(good);
         const auto bytes = ReadBytes(good);
-        cases.push_back({format == std::string("xls") ? "cut.xls" : "cut.xlsx",
-                         std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() * 2 / 3))});
+        cases.push_back(
+            {format == std::string("xls") ? "cut.xls" : "cut.xlsx",
+             std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() * 2 / 3))});
         cases.push_back({format == std::string("xls") ? "swapped.xlsx" : "swapped.xls", bytes});
     }
     for (const auto& c : cases) {
@@ -198,9 +203,11 @@ TEST(Workbook, FormatFromTheExtensionInAnyLetterCase)
     const struct {
         const char* name;
         std::optional<WorkbookFormat> format;
-    } cases[] = {{"a.xls", WorkbookFormat::kXls},   {"a.XLS", WorkbookFormat::kXls}, {"a.Xls", WorkbookFormat::kXls},
-                 {"a.xlsx", WorkbookFormat::kXlsx}, {"A.XlsX", WorkbookFormat::kXlsx}, {"a.xlsm", std::nullopt},
-                 {"a.txt", std::nullopt},           {"xls", std::nullopt},           {"dir.xls/a", std::nullopt}};
+    } cases[] = {{"a.xls", WorkbookFormat::kXls},   {"a.XLS", WorkbookFormat::kXls},
+                 {"a.Xls", WorkbookFormat::kXls},   {"a.xlsx", WorkbookFormat::kXlsx},
+                 {"A.XlsX", WorkbookFormat::kXlsx}, {"a.xlsm", std::nullopt},
+                 {"a.txt", std::nullopt},           {"xls", std::nullopt},
+                 {"dir.xls/a", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(WorkbookFormatOfPath(c.name), c.format) << c.name;
 }
 
@@ -227,15 +234,18 @@ std::vector<std::uint8_t> XlsxWithSheetData(const std::string& sheetData)
             xml = xml.substr(0, begin) + "<sheetData>" + sheetData + xml.substr(end);
         } else if (e.name == "xl/_rels/workbook.xml.rels") {
             xml.insert(xml.find("</Relationships>"),
-                       "<Relationship Id=\"rId99\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain\" "
+                       "<Relationship Id=\"rId99\" "
+                       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain\" "
                        "Target=\"calcChain.xml\"/>");
         } else if (e.name == "[Content_Types].xml") {
-            xml.insert(xml.find("</Types>"), "<Override PartName=\"/xl/calcChain.xml\" "
-                                             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>");
+            xml.insert(xml.find("</Types>"),
+                       "<Override PartName=\"/xl/calcChain.xml\" "
+                       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>");
         }
         e.data.assign(xml.begin(), xml.end());
     }
-    const std::string chain = "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><c r=\"A1\" i=\"1\"/></calcChain>";
+    const std::string chain = "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><c "
+                              "r=\"A1\" i=\"1\"/></calcChain>";
     entries.push_back({"xl/calcChain.xml", std::vector<std::uint8_t>(chain.begin(), chain.end())});
     std::vector<std::uint8_t> out;
     EXPECT_FALSE(WriteZipEntries(entries, out));
@@ -250,7 +260,8 @@ TEST(Workbook, XlsxFormulasInTheBlock)
     ScratchDir dir;
     const SheetBlock block = MakeBlock(2, 22);
     std::vector<std::uint8_t> out;
-    ASSERT_FALSE(WriteXlsxWorkbook(XlsxWithSheetData("<row r=\"1\"><c r=\"A1\"><f>1+1</f><v>2</v></c></row>"), "Sheet1", block, out));
+    ASSERT_FALSE(WriteXlsxWorkbook(XlsxWithSheetData("<row r=\"1\"><c r=\"A1\"><f>1+1</f><v>2</v></c></row>"), "Sheet1",
+                                   block, out));
     std::vector<ZipEntry> entries;
     ASSERT_FALSE(ReadZipEntries(out, entries));
     for (const ZipEntry& e : entries) {
@@ -259,10 +270,12 @@ TEST(Workbook, XlsxFormulasInTheBlock)
         EXPECT_EQ(xml.find("calcChain"), std::string::npos) << e.name;
     }
     WriteBytes(dir / "formula.xlsx", out);
-    EXPECT_EQ(CellsOutside(*FindSheet(ReadWithIndependentReader(dir / "formula.xlsx"), "Sheet1"), 2, 22), nlohmann::json::array());
+    EXPECT_EQ(CellsOutside(*FindSheet(ReadWithIndependentReader(dir / "formula.xlsx"), "Sheet1"), 2, 22),
+              nlohmann::json::array());
 
-    const auto shared = XlsxWithSheetData("<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:X1\" si=\"0\">1+1</f><v>2</v></c>"
-                                          "<c r=\"X1\"><f t=\"shared\" si=\"0\"/><v>2</v></c></row>");
+    const auto shared =
+        XlsxWithSheetData("<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:X1\" si=\"0\">1+1</f><v>2</v></c>"
+                          "<c r=\"X1\"><f t=\"shared\" si=\"0\"/><v>2</v></c></row>");
     std::vector<std::uint8_t> untouched{1, 2, 3};
     const auto error = WriteXlsxWorkbook(shared, "Sheet1", block, untouched);
     ASSERT_TRUE(error);
@@ -287,8 +300,8 @@ TEST(Workbook, LibreOfficeReadsBothFormats)
     ScratchDir dir;
     SheetBlock block;
     block.columns = 3;
-    block.cells = {Cell::Text("No."), Cell::Text("Rel Time"), Cell::Text("MD"), Cell::Number(1), Cell::Text("00:05:30"),
-                   Cell::Number(1234.5)};
+    block.cells = {Cell::Text("No."), Cell::Text("Rel Time"), Cell::Text("MD"),
+                   Cell::Number(1),   Cell::Text("00:05:30"), Cell::Number(1234.5)};
     for (const char* format : kFormats) {
         const auto path = dir / (std::string("office.") + format);
         ASSERT_FALSE(ExportWorkbookFile(path, "Sheet1", block));

@@ -18,9 +18,9 @@
 namespace orv::view {
 namespace {
 
-using test::ListDocument;
 using orv::test::MakeSurvey;
 using orv::test::SelectedFlags;
+using test::ListDocument;
 
 class CORVViewTest : public ::testing::Test
 {
@@ -34,8 +34,7 @@ protected:
     static std::vector<std::size_t> shownRecords(const CORVView& view)
     {
         std::vector<std::size_t> records;
-        for (int r = 0; r < view.rowCount(); ++r)
-            records.push_back(view.RecordIndexOfRow(r).value_or(999));
+        for (int r = 0; r < view.rowCount(); ++r) records.push_back(view.RecordIndexOfRow(r).value_or(999));
         return records;
     }
     static void clickCheckBox(CORVView& view, int row)
@@ -189,8 +188,7 @@ TEST_F(CORVViewTest, MdEditWritesTheTypedDepthIntoTheRowsRecord)
     // Unticked rows and other columns open no editor.
     view.OnDispAll();  // reverse, all: row 3 shows record 1 (not selected)
     EXPECT_EQ(openMdEditor(view, 3), nullptr);
-    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {},
-                       view.visualRect(view.model()->index(1, kColInc)).center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(1, kColInc)).center());
     EXPECT_EQ(view.viewport()->findChild<QLineEdit*>(), nullptr);
 }
 
@@ -268,11 +266,9 @@ TEST_F(CORVViewTest, AutoSelectionShowsExactlyTheMatchedRecords)
 
     view.OnDispAll();
     EXPECT_EQ(view.rowCount(), 5);
-    for (int r = 0; r < 5; ++r)
-        EXPECT_EQ(view.isRowChecked(r), r != 2 && r != 4) << r;  // rows show records 4..0
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(view.isRowChecked(r), r != 2 && r != 4) << r;  // rows show records 4..0
 
-    for (auto& r : survey.records)
-        r.matched = 0;
+    for (auto& r : survey.records) r.matched = 0;
     view.OnDispAutoSel();
     EXPECT_EQ(view.rowCount(), 0);
     EXPECT_EQ(SelectedFlags(survey), (std::vector<int>{0, 0, 0, 0, 0}));
@@ -294,8 +290,7 @@ TEST_F(CORVViewTest, RowsArriveOneByOneDuringReads)
 
     view.DeleteAllRows();
     view.setDisplay(false, false);
-    for (std::size_t k = 0; k < 3; ++k)
-        view.AddRecordRow(k);
+    for (std::size_t k = 0; k < 3; ++k) view.AddRecordRow(k);
     EXPECT_EQ(shownRecords(view), (std::vector<std::size_t>{1}));
 
     survey.syncRecords = {SyncRecord{1, 1, MakeDateTime(2024, 3, 1, 9, 0, 0)},
@@ -322,7 +317,8 @@ TEST_F(CORVViewTest, CopyPutsTheSelectedRowsOnTheClipboardForASpreadsheet)
     QStringList texts;
     for (QAction* action : menu->actions()) {
         texts << action->text();
-        EXPECT_EQ(action->isEnabled(), action->text().startsWith(QLatin1String("Copy"))) << action->text().toStdString();
+        EXPECT_EQ(action->isEnabled(), action->text().startsWith(QLatin1String("Copy")))
+            << action->text().toStdString();
     }
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Cut(&T)\tCtrl+X"), QStringLiteral("Copy(&C)\tCtrl+C"),
                                   QStringLiteral("Paste(&P)\tCtrl+V")}));

@@ -39,14 +39,11 @@ private:
     bool selection(void (*command)(std::vector<SurveyRecord>&))
     {
         std::vector<int> before;
-        for (const auto& r : data.records)
-            before.push_back(r.selected);
+        for (const auto& r : data.records) before.push_back(r.selected);
         command(data.records);
         bool changed = false;
-        for (std::size_t k = 0; k < before.size(); ++k)
-            changed = changed || before[k] != data.records[k].selected;
-        if (changed)
-            emit recordsRewritten();
+        for (std::size_t k = 0; k < before.size(); ++k) changed = changed || before[k] != data.records[k].selected;
+        if (changed) emit recordsRewritten();
         return changed;
     }
 };

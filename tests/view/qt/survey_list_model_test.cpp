@@ -11,8 +11,8 @@
 namespace orv::view {
 namespace {
 
-using test::ListDocument;
 using orv::test::MakeSurvey;
+using test::ListDocument;
 
 TEST(SurveyListModel, StaysConsistentWhileRowsAreAppendedRebuiltAndRemoved)
 {
@@ -20,8 +20,7 @@ TEST(SurveyListModel, StaysConsistentWhileRowsAreAppendedRebuiltAndRemoved)
     SurveyListModel model(survey);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
-    for (std::size_t k = 0; k < survey.records.size(); ++k)
-        model.appendRecordRow(k);
+    for (std::size_t k = 0; k < survey.records.size(); ++k) model.appendRecordRow(k);
     survey.syncRecords.push_back(SyncRecord{7, 1, MakeDateTime(2024, 3, 1, 9, 0, 0)});
     model.appendSyncRow(0);
     ASSERT_EQ(model.rowCount(), 7);
@@ -151,8 +150,7 @@ TEST(SurveyListModel, SynchronizerRowsShowNumberAndTimeOnly)
     EXPECT_EQ(model.cellText(1, kColNo), "1");
     EXPECT_EQ(model.cellText(1, kColStdTime), "2024-03-01 09:30:15");
     EXPECT_EQ(model.cellText(2, kColStdTime), "Invalid DateTime");
-    for (int c : {int(kColRelTime), int(kColMd), int(kColInc), int(kColMz)})
-        EXPECT_EQ(model.cellText(1, c), "") << c;
+    for (int c : {int(kColRelTime), int(kColMd), int(kColInc), int(kColMz)}) EXPECT_EQ(model.cellText(1, c), "") << c;
     EXPECT_FALSE(model.isRowChecked(1));
     EXPECT_EQ(model.recordIndexOfRow(1), std::nullopt);
     EXPECT_EQ(model.recordIndexOfRow(0), 0u);

@@ -45,19 +45,19 @@ TEST(CofFile, DamagedFilesAreRefused)
     const std::string nines = "999999999999999999999999999999999999999999999999\n";
     const std::string damaged[] = {
         "",
-        Replace(good, "WMM-2025     ", ""),                              // header short of a field
-        Replace(good, row21, ""),                                        // a row missing
-        Replace(good, row21, row21 + row21),                             // a row twice
-        Replace(good, "  2  1    2951.1", "  2  2    2951.1"),           // out of order
-        Replace(good, "   -3133.6", "   -3133,6"),                       // not a number
-        Replace(good, "   -3133.6", "       nan"),                       // not finite
-        Replace(good, "  -29351.8       0.0", "  -29351.8       1.0"),   // h for m = 0
+        Replace(good, "WMM-2025     ", ""),                                        // header short of a field
+        Replace(good, row21, ""),                                                  // a row missing
+        Replace(good, row21, row21 + row21),                                       // a row twice
+        Replace(good, "  2  1    2951.1", "  2  2    2951.1"),                     // out of order
+        Replace(good, "   -3133.6", "   -3133,6"),                                 // not a number
+        Replace(good, "   -3133.6", "       nan"),                                 // not finite
+        Replace(good, "  -29351.8       0.0", "  -29351.8       1.0"),             // h for m = 0
         Replace(good, "  -29351.8       0.0       12.0", "  -29351.8       0.0"),  // a value short
-        Replace(good, nines + nines, ""),                                // cut before the end
-        good.substr(0, good.find(" 12 12")),                             // cut within the last degree
-        Replace(good, " 12 12      -0.7       0.2       -0.1       -0.1\n", ""),  // last degree incomplete
-        good + "  1  0  -29351.8       0.0       12.0        0.0\n",    // text after the closing lines
-        "    2025.0            WMM-2025     11/13/2024\n" + nines,      // no coefficients
+        Replace(good, nines + nines, ""),                                          // cut before the end
+        good.substr(0, good.find(" 12 12")),                                       // cut within the last degree
+        Replace(good, " 12 12      -0.7       0.2       -0.1       -0.1\n", ""),   // last degree incomplete
+        good + "  1  0  -29351.8       0.0       12.0        0.0\n",               // text after the closing lines
+        "    2025.0            WMM-2025     11/13/2024\n" + nines,                 // no coefficients
     };
     for (std::size_t i = 0; i < std::size(damaged); ++i)
         EXPECT_TRUE(std::holds_alternative<Error>(ParseCofFile(damaged[i]))) << "case " << i;

@@ -83,11 +83,11 @@ TEST(Wmm2025, RefusesWhatTheModelDoesNotCoverNamingTheRange)
         const char* range;
     };
     const Case refused[] = {
-        {{90.001, 0, 0}, 2026, "-90 to 90"},      {{-91, 0, 0}, 2026, "-90 to 90"},
-        {{nan, 0, 0}, 2026, "-90 to 90"},         {{0, -180.5, 0}, 2026, "-180 to 360"},
-        {{0, 360.01, 0}, 2026, "-180 to 360"},    {{0, 0, -11}, 2026, "-10 to 850"},
-        {{0, 0, 851}, 2026, "-10 to 850"},        {{0, 0, 0}, 2024.999, "2025.0 to 2030.0"},
-        {{0, 0, 0}, 2030.0001, "2025.0 to 2030.0"},   {{0, 0, 0}, nan, "2025.0 to 2030.0"},
+        {{90.001, 0, 0}, 2026, "-90 to 90"},        {{-91, 0, 0}, 2026, "-90 to 90"},
+        {{nan, 0, 0}, 2026, "-90 to 90"},           {{0, -180.5, 0}, 2026, "-180 to 360"},
+        {{0, 360.01, 0}, 2026, "-180 to 360"},      {{0, 0, -11}, 2026, "-10 to 850"},
+        {{0, 0, 851}, 2026, "-10 to 850"},          {{0, 0, 0}, 2024.999, "2025.0 to 2030.0"},
+        {{0, 0, 0}, 2030.0001, "2025.0 to 2030.0"}, {{0, 0, 0}, nan, "2025.0 to 2030.0"},
     };
     for (const Case& c : refused) {
         const auto result = Wmm2025().field(c.point, c.year);
@@ -97,8 +97,8 @@ TEST(Wmm2025, RefusesWhatTheModelDoesNotCoverNamingTheRange)
         EXPECT_NE(e->message().find(c.range), std::string::npos) << e->message();
     }
     // The ends of every range are accepted.
-    for (const auto& [point, year] : {std::pair{GeodeticPoint{-90, -180, -10}, 2025.0},
-                                      std::pair{GeodeticPoint{90, 360, 850}, 2030.0}})
+    for (const auto& [point, year] :
+         {std::pair{GeodeticPoint{-90, -180, -10}, 2025.0}, std::pair{GeodeticPoint{90, 360, 850}, 2030.0}})
         EXPECT_TRUE(std::holds_alternative<MagneticField>(Wmm2025().field(point, year)));
 }
 

@@ -22,8 +22,8 @@ struct IntRange {
     bool contains(int v) const { return v >= min && v <= max; }
 };
 
-inline constexpr IntRange kDelayRange{1, 999};     // minutes
-inline constexpr IntRange kIntervalRange{1, 59};   // seconds
+inline constexpr IntRange kDelayRange{1, 999};    // minutes
+inline constexpr IntRange kIntervalRange{1, 59};  // seconds
 
 inline constexpr std::string_view kNotAnIntegerMessage = "请输入一个整数。";
 
@@ -59,8 +59,7 @@ double MemoryUse(int storedCount, std::string_view probeType);
 
 // The texts and bar positions of the Probe Information dialog.
 struct ProbeInfoTexts {
-    std::string probeNo, probeType, sampleDelay, sampleInterval, memory, batteryVoltage, storage,
-        batteryPower;
+    std::string probeNo, probeType, sampleDelay, sampleInterval, memory, batteryVoltage, storage, batteryPower;
     int storageBar = 0;
     int powerBar = 0;
 };
@@ -69,8 +68,7 @@ ProbeInfoTexts MakeProbeInfoTexts(const ProbeInfo& info);
 // ---- live sample --------------------------------------------------------------------
 
 // The eight values of the Realtime Data dialog, in display order.
-inline constexpr std::array<std::string_view, 8> kRealtimeLabels{"INC", "AZI", "GTF", "MTF",
-                                                                 "GT",  "MT",  "DIP", "TEMP"};
+inline constexpr std::array<std::string_view, 8> kRealtimeLabels{"INC", "AZI", "GTF", "MTF", "GT", "MT", "DIP", "TEMP"};
 std::array<std::string, 8> RealtimeTexts(const SensorSample& sample);
 
 // ---- clocks -------------------------------------------------------------------------

@@ -28,8 +28,8 @@ inline constexpr std::uint8_t kClassSync = 0x47;
 // Synchronizer's read, whose count and records come back under kSyncRecords.
 namespace code {
 inline constexpr std::uint8_t kTest = 0x00;
-inline constexpr std::uint8_t kClear = 0x02;        // erase the device's memory
-inline constexpr std::uint8_t kReadStored = 0x03;   // probe history / Synchronizer stations
+inline constexpr std::uint8_t kClear = 0x02;       // erase the device's memory
+inline constexpr std::uint8_t kReadStored = 0x03;  // probe history / Synchronizer stations
 inline constexpr std::uint8_t kInfo = 0x04;
 inline constexpr std::uint8_t kWriteDelay = 0x05;
 inline constexpr std::uint8_t kToolFace = 0x09;

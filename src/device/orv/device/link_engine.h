@@ -10,12 +10,12 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
-#include <unordered_set>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "orv/device/link_notice.h"
@@ -26,9 +26,9 @@
 namespace orv::device {
 
 // Timer ids and periods the engine asks its host for.
-inline constexpr int kTimerReply = 10;       // reply time-out
-inline constexpr int kTimerRealtime = 2;     // real-time poll
-inline constexpr int kTimerClear = 3;        // clearing animation
+inline constexpr int kTimerReply = 10;    // reply time-out
+inline constexpr int kTimerRealtime = 2;  // real-time poll
+inline constexpr int kTimerClear = 3;     // clearing animation
 inline constexpr int kReplyTimeoutMs = 2000;
 inline constexpr int kRealtimePeriodMs = 1000;
 inline constexpr int kClearPeriodMs = 1300;
@@ -46,11 +46,11 @@ enum class ClockSource { Probe, Synchronizer };
 
 // What the probe information reply reported.
 struct ProbeInfo {
-    std::string probeNoText;      // the probe's bytes up to the first zero, at most 10
-    std::string probeType;        // "TARN" or "DUVOV" ("" before the first reply)
-    std::string memorySize;       // "8000" or "10081"
+    std::string probeNoText;  // the probe's bytes up to the first zero, at most 10
+    std::string probeType;    // "TARN" or "DUVOV" ("" before the first reply)
+    std::string memorySize;   // "8000" or "10081"
     std::int32_t storedCount = 0;
-    float batteryVoltage = 0.0f;  // volts
+    float batteryVoltage = 0.0f;      // volts
     std::int16_t sampleDelay = 0;     // minutes
     std::int16_t sampleInterval = 0;  // seconds
 };
@@ -77,20 +77,21 @@ enum class ReadEnd {
 struct ReadOutcome {
     ReadKind kind = ReadKind::Probe;
     ReadEnd end = ReadEnd::Complete;
-    bool countReceived = false;  // the device announced how many records follow
-    std::size_t announced = 0;   // records or stations announced (0 until the count came)
-    std::size_t received = 0;    // distinct records or stations of the announcement that arrived
+    bool countReceived = false;      // the device announced how many records follow
+    std::size_t announced = 0;       // records or stations announced (0 until the count came)
+    std::size_t received = 0;        // distinct records or stations of the announcement that arrived
     std::int64_t firstMissing = -1;  // first record or station index not received, -1 if none
-    int missingBlock = -1;       // first calibration block not received, -1 if none
-    int repeats = 0;             // requests sent again during the read (0x31 or READ)
-    std::string waitingFor;      // what the read was waiting for when it timed out or the line went
-    std::optional<Notice> notice;  // what the operator is told about it (none when complete)
-    std::string message;         // the text of that notice ("" when none)
+    int missingBlock = -1;           // first calibration block not received, -1 if none
+    int repeats = 0;                 // requests sent again during the read (0x31 or READ)
+    std::string waitingFor;          // what the read was waiting for when it timed out or the line went
+    std::optional<Notice> notice;    // what the operator is told about it (none when complete)
+    std::string message;             // the text of that notice ("" when none)
 
     bool complete() const { return end == ReadEnd::Complete; }
 };
 
-class LinkHost {
+class LinkHost
+{
 public:
     virtual ~LinkHost() = default;
 
@@ -108,7 +109,7 @@ public:
     virtual void setStatusText(const std::string& text) = 0;
     virtual void setProgress(int percent) = 0;  // 0..100
     virtual void notify(const Notice& notice) = 0;
-    virtual void showProbeInfo(const ProbeInfo& info) = 0;      // after PROBE > INFO
+    virtual void showProbeInfo(const ProbeInfo& info) = 0;        // after PROBE > INFO
     virtual void showLiveSample(const SensorSample& sample) = 0;  // while real-time is on
     virtual void showDeviceTime(const CivilTime& time, ClockSource source) = 0;
 
@@ -126,7 +127,8 @@ public:
     virtual void readEnded(const ReadOutcome& /*outcome*/) {}
 };
 
-class LinkEngine {
+class LinkEngine
+{
 public:
     LinkEngine(orv::Survey& document, LinkHost& host);
     LinkEngine(const LinkEngine&) = delete;

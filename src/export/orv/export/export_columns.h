@@ -11,7 +11,8 @@
 
 namespace orv::exports {
 
-class ExportColumns {
+class ExportColumns
+{
 public:
     // Starts from the chosen ids of a valid format (IsValidFormat); nothing selected.
     explicit ExportColumns(const ExportFormat& format);

@@ -15,7 +15,8 @@ namespace orv::exports {
 
 // The survey list as the exports read it: rows top to bottom, each row's check box and
 // the text of each of its cells (UTF-8, columns as in view::Column).
-class ListRows {
+class ListRows
+{
 public:
     virtual ~ListRows() = default;
     virtual std::size_t rowCount() const = 0;
@@ -26,7 +27,8 @@ public:
 // The list as a rebuild in `state` makes it: one row per record that the state shows,
 // each box ticked when its record's `selected` is non-zero, the cells as the list
 // computes them. The survey must outlive this object and stay unchanged meanwhile.
-class RebuiltListRows final : public ListRows {
+class RebuiltListRows final : public ListRows
+{
 public:
     RebuiltListRows(const Survey& survey, view::DisplayState state);
 

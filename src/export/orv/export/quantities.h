@@ -8,8 +8,27 @@
 namespace orv::exports {
 
 enum QuantityId : int {
-    kQtyNo = 0, kQtyRelTime, kQtyMd, kQtyInc, kQtyMagAzi, kQtyGtf, kQtyMtf, kQtyDip, kQtyGt, kQtyMt, kQtyTemp,
-    kQtyVoltage, kQtyStdTime, kQtyTrueAzi, kQtyDeclination, kQtyMagField, kQtyGx, kQtyGy, kQtyGz, kQtyMx, kQtyMy,
+    kQtyNo = 0,
+    kQtyRelTime,
+    kQtyMd,
+    kQtyInc,
+    kQtyMagAzi,
+    kQtyGtf,
+    kQtyMtf,
+    kQtyDip,
+    kQtyGt,
+    kQtyMt,
+    kQtyTemp,
+    kQtyVoltage,
+    kQtyStdTime,
+    kQtyTrueAzi,
+    kQtyDeclination,
+    kQtyMagField,
+    kQtyGx,
+    kQtyGy,
+    kQtyGz,
+    kQtyMx,
+    kQtyMy,
     kQtyMz
 };
 inline constexpr int kQuantityCount = 22;

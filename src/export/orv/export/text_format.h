@@ -52,8 +52,8 @@ std::array<std::uint8_t, kExportFormatFileSize> EncodeExportFormat(const ExportF
 std::optional<ExportFormat> DecodeExportFormat(std::span<const std::uint8_t> image);
 
 struct LoadedFormat {
-    ExportFormat format;          // what the file holds, or the defaults
-    std::optional<Error> problem; // why the defaults stand in for a file that exists
+    ExportFormat format;           // what the file holds, or the defaults
+    std::optional<Error> problem;  // why the defaults stand in for a file that exists
 };
 
 // Reads the settings file. A missing file gives the defaults without a problem; a file

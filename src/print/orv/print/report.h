@@ -38,7 +38,7 @@ int MultiPageCount(std::size_t rows);
 struct ListRow {
     std::optional<std::size_t> record;  // none for a Synchronizer row
     bool checked = false;
-    std::string relTime;                // the text of the "Rel Time" cell
+    std::string relTime;  // the text of the "Rel Time" cell
 };
 
 // Everything a report reads, copied when the job starts so that the pages stay the same
@@ -49,7 +49,7 @@ struct ReportData {
     std::int16_t sampleDelay = 0;     // minutes
     std::int16_t sampleInterval = 0;  // seconds
     view::DisplayState display;
-    int lastClickedRow = -1;          // -1: the list was never clicked
+    int lastClickedRow = -1;  // -1: the list was never clicked
     std::vector<ListRow> rows;
     PrintMethod method = PrintMethod::Multi;
 };
@@ -77,7 +77,8 @@ struct PageGeometry {
 
 // Pages appended after the survey pages (well path plots and the like). They get the
 // page frame, the information box and the footer; they draw below the information box.
-class PageProducer {
+class PageProducer
+{
 public:
     virtual ~PageProducer() = default;
     virtual int pageCount() const = 0;
@@ -87,7 +88,8 @@ public:
     virtual void drawPage(QPainter& painter, const PageGeometry& geometry, int page) const = 0;
 };
 
-class Report {
+class Report
+{
 public:
     explicit Report(ReportData data);
 

@@ -21,7 +21,8 @@ struct CommandFrame {
     std::vector<std::uint8_t> payload;
 };
 
-class CommandParser {
+class CommandParser
+{
 public:
     // Largest command frame: 11 bytes of framing and a 255-byte payload.
     static constexpr std::size_t kMaxFrame = 266;

@@ -20,10 +20,11 @@ namespace orv::sim {
 
 struct PtyOptions {
     std::string linkPath{};  // if not empty, a symbolic link to the slave path (removed again at the end)
-    bool pace = false;     // write replies at about 9600 baud instead of at once
+    bool pace = false;       // write replies at about 9600 baud instead of at once
 };
 
-class PtyServer {
+class PtyServer
+{
 public:
     // Opens the pseudo-terminal; throws orv::Error when that fails.
     explicit PtyServer(Simulator simulator, PtyOptions options = {});

@@ -66,7 +66,7 @@ struct HistoryRecord {
     std::int16_t temperature10 = 0;     // degrees C x 10
     std::array<std::int16_t, 6> raw{};  // gx, gy, gz, mx, my, mz
     DeviceSeconds time = 0;
-    std::uint16_t voltage10 = 0;        // volts x 10
+    std::uint16_t voltage10 = 0;  // volts x 10
 };
 
 // One Synchronizer mark: a station number and the time the operator pressed it.
@@ -115,15 +115,14 @@ CalibrationSet BuiltInCalibration();
 // Raw counts that the computation turns into the calibrated components g and m at the
 // given temperature (degrees C, as the probe reports it). Counts are rounded and clamped
 // to the int16 range.
-std::array<std::int16_t, 6> RawCountsFor(const CalibrationSet& cal, double temperature,
-                                         const std::array<double, 3>& g,
+std::array<std::int16_t, 6> RawCountsFor(const CalibrationSet& cal, double temperature, const std::array<double, 3>& g,
                                          const std::array<double, 3>& m);
 
 // Calibrated gravity and magnetic components in the tool's frame for an orientation
 // (degrees) and an Earth field of unit gravity, the given dip and strength (in units of
 // 52326 nT).
-void ToolFrameField(double inc, double azimuth, double toolFace, double dip, double field,
-                    std::array<double, 3>& g, std::array<double, 3>& m);
+void ToolFrameField(double inc, double azimuth, double toolFace, double dip, double field, std::array<double, 3>& g,
+                    std::array<double, 3>& m);
 
 Scenario BuildScenario(const ScenarioParams& params);
 

@@ -39,13 +39,13 @@ inline constexpr std::uint8_t kProbeReplyKind = 0x01;
 inline constexpr std::uint8_t kSyncReplyKind = 0x41;
 
 struct ProbeState {
-    std::string number;                    // up to 10 ASCII characters
+    std::string number;  // up to 10 ASCII characters
     std::int16_t delayMinutes = 0;
     std::int16_t intervalSeconds = 0;
-    double battery = 0;                    // volts
+    double battery = 0;  // volts
     CalibrationSet calibration;
     float toolFaceOffset = 0;
-    DeviceSeconds clockOffset = 0;         // device clock minus host clock
+    DeviceSeconds clockOffset = 0;  // device clock minus host clock
     std::vector<HistoryRecord> history;
     std::uint32_t realTimePolls = 0;
 };
@@ -56,7 +56,8 @@ struct SyncState {
     DeviceSeconds clockOffset = 0;
 };
 
-class Simulator {
+class Simulator
+{
 public:
     using HostClock = std::function<DeviceSeconds()>;
     using Log = std::function<void(const std::string&)>;

@@ -18,8 +18,8 @@ T LoadLE(const std::uint8_t* p)
 {
     static_assert(std::is_arithmetic_v<T>);
     using U = std::conditional_t<sizeof(T) == 1, std::uint8_t,
-              std::conditional_t<sizeof(T) == 2, std::uint16_t,
-              std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+                                 std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                                    std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
     U u = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i) u |= static_cast<U>(static_cast<U>(p[i]) << (8 * i));
     return std::bit_cast<T>(u);
@@ -31,14 +31,15 @@ void StoreLE(std::uint8_t* p, T value)
 {
     static_assert(std::is_arithmetic_v<T>);
     using U = std::conditional_t<sizeof(T) == 1, std::uint8_t,
-              std::conditional_t<sizeof(T) == 2, std::uint16_t,
-              std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+                                 std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                                    std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
     const U u = std::bit_cast<U>(value);
     for (std::size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
 }
 
 // Sequential reader. A read that does not fit leaves the position unchanged and returns false.
-class ByteReader {
+class ByteReader
+{
 public:
     explicit ByteReader(std::span<const std::uint8_t> data) : m_data(data) {}
 
@@ -70,7 +71,8 @@ private:
 };
 
 // Appending writer.
-class ByteWriter {
+class ByteWriter
+{
 public:
     explicit ByteWriter(std::vector<std::uint8_t>& out) : m_out(out) {}
 

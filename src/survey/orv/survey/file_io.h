@@ -32,7 +32,8 @@ inline std::filesystem::path PathFromUtf8(const std::string& text)
 }
 
 // A file opened for reading, closed when the object goes.
-class InputFile {
+class InputFile
+{
 public:
     InputFile() = default;
     InputFile(const InputFile&) = delete;
@@ -62,7 +63,6 @@ private:
 // Replaces (or creates) `target` with `contents` atomically; errors are
 // "Cannot save PATH: reason", and leave an existing target unchanged and no temporary
 // file behind.
-std::optional<Error> ReplaceFileContents(const std::filesystem::path& target,
-                                         std::span<const std::uint8_t> contents);
+std::optional<Error> ReplaceFileContents(const std::filesystem::path& target, std::span<const std::uint8_t> contents);
 
 }  // namespace orv

@@ -11,6 +11,9 @@ namespace orv {
 CivilTime LocalCivilTime(std::time_t t);
 
 // The host's local time now.
-inline CivilTime LocalCivilNow() { return LocalCivilTime(std::time(nullptr)); }
+inline CivilTime LocalCivilNow()
+{
+    return LocalCivilTime(std::time(nullptr));
+}
 
 }  // namespace orv

@@ -24,13 +24,32 @@ struct ColumnInfo {
 const std::array<ColumnInfo, kColumnCount>& Columns();
 
 enum Column : int {
-    kColCheck = 0, kColNo, kColRelTime, kColMd, kColInc, kColMagAzi, kColGtf, kColMtf, kColDip, kColGt,
-    kColMt, kColTemp, kColVoltage, kColStdTime, kColMagField, kColGx, kColGy, kColGz, kColMx, kColMy, kColMz
+    kColCheck = 0,
+    kColNo,
+    kColRelTime,
+    kColMd,
+    kColInc,
+    kColMagAzi,
+    kColGtf,
+    kColMtf,
+    kColDip,
+    kColGt,
+    kColMt,
+    kColTemp,
+    kColVoltage,
+    kColStdTime,
+    kColMagField,
+    kColGx,
+    kColGy,
+    kColGz,
+    kColMx,
+    kColMy,
+    kColMz
 };
 
 struct DisplayState {
-    bool showAll = true;       // false: only records whose `selected` is non-zero
-    bool reverseOrder = false; // true: last record first
+    bool showAll = true;        // false: only records whose `selected` is non-zero
+    bool reverseOrder = false;  // true: last record first
 };
 
 // "hh:mm:ss" of delay minutes plus k times the interval (the product as a 32-bit signed

@@ -37,11 +37,11 @@ struct TieOn {
 };
 
 struct QcSettings {
-    double gravityTolerance = 0.003;        // against GT = 1.0
-    std::optional<double> referenceField;   // nT; no field check without it
-    double fieldTolerance = 300;            // nT
-    std::optional<double> referenceDip;     // degrees; no dip check without it
-    double dipTolerance = 0.25;             // degrees, compared on the circle
+    double gravityTolerance = 0.003;       // against GT = 1.0
+    std::optional<double> referenceField;  // nT; no field check without it
+    double fieldTolerance = 300;           // nT
+    std::optional<double> referenceDip;    // degrees; no dip check without it
+    double dipTolerance = 0.25;            // degrees, compared on the circle
     bool operator==(const QcSettings&) const = default;
 };
 

@@ -18,7 +18,10 @@ namespace orv::device::fixtures {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline std::uint8_t Bcd(int v) { return static_cast<std::uint8_t>(IntToBcd(v)); }
+inline std::uint8_t Bcd(int v)
+{
+    return static_cast<std::uint8_t>(IntToBcd(v));
+}
 
 inline const CivilTime kT0{2024, 3, 15, 10, 20, 30};
 
@@ -137,7 +140,10 @@ inline Bytes RealTimeRawReply(const RawReading& r)
     return BuildReplyFrame(0x19, p);
 }
 
-inline Bytes EmptyReply(std::uint8_t code) { return BuildReplyFrame(code, {}); }
+inline Bytes EmptyReply(std::uint8_t code)
+{
+    return BuildReplyFrame(code, {});
+}
 
 // A long-form frame: eleven FF, E1 00, one free byte, the length, the payload, the checksum.
 inline Bytes LongFormFrame(const Bytes& payload)
@@ -160,7 +166,8 @@ inline Bytes Concat(std::initializer_list<Bytes> parts)
 }
 
 // Does nothing; for measuring and fuzzing the engine alone.
-class NullHost : public LinkHost {
+class NullHost : public LinkHost
+{
 public:
     void writeBytes(std::span<const std::uint8_t>) override {}
     bool isPortOpen() const override { return true; }
@@ -188,7 +195,8 @@ struct Message {
     MessageButtons buttons;
 };
 
-class RecordingHost : public LinkHost {
+class RecordingHost : public LinkHost
+{
 public:
     bool portOpen = true;
     std::vector<Bytes> writes;
@@ -201,7 +209,7 @@ public:
     std::vector<SensorSample> liveSamples;
     std::vector<std::pair<CivilTime, ClockSource>> times;
     std::vector<std::string> docEvents;
-    int rowCount = 0;      // rows of the list as the host would keep them
+    int rowCount = 0;  // rows of the list as the host would keep them
     int syncRowCount = 0;
     std::pair<int, int> delaySetting{-1, -1};
     std::vector<ReadOutcome> outcomes;

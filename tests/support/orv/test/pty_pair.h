@@ -20,8 +20,7 @@ public:
     PtyPair()
     {
         m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
-            return;
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return;
         termios tio{};
         tcgetattr(m_master, &tio);
         cfmakeraw(&tio);
@@ -46,8 +45,7 @@ public:
         std::uint8_t buf[256];
         for (;;) {
             const ssize_t n = ::read(m_master, buf, sizeof buf);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             out.insert(out.end(), buf, buf + n);
         }
         return out;
@@ -55,8 +53,7 @@ public:
     // Hang-up as the device side sees it.
     void closeMaster()
     {
-        if (m_master >= 0)
-            ::close(m_master);
+        if (m_master >= 0) ::close(m_master);
         m_master = -1;
     }
 

@@ -33,8 +33,7 @@ public:
     void stop()
     {
         m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
     }
     sim::Simulator& simulatorAfterStop() { return m_server->simulator(); }
 

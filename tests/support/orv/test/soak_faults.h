@@ -34,8 +34,8 @@ inline const char* KindName(FaultKind k)
 
 // Where the frames of a clean survey (READ PROBE, then the Synchronizer READ) fall.
 struct SurveyFrames {
-    std::size_t records = 0;   // probe history records
-    std::size_t stations = 0;  // Synchronizer marks
+    std::size_t records = 0;                                // probe history records
+    std::size_t stations = 0;                               // Synchronizer marks
     std::size_t firstBlock() const { return 2; }            // after the information reply
     std::size_t probeCount() const { return 35; }           // after 32 blocks and the tool face
     std::size_t syncCount() const { return 36 + records; }  // after the last record
@@ -66,10 +66,13 @@ inline std::size_t PickFrame(std::mt19937_64& rng, const SurveyFrames& f)
 {
     auto in = [&](std::size_t lo, std::size_t hi) { return std::uniform_int_distribution<std::size_t>(lo, hi)(rng); };
     switch (in(0, 9)) {
-    case 0: case 1: case 2: return in(f.firstBlock(), f.firstBlock() + 31);
+    case 0:
+    case 1:
+    case 2: return in(f.firstBlock(), f.firstBlock() + 31);
     case 3: return f.probeCount();
     case 4: return f.syncCount();
-    case 5: case 6: return in(f.syncCount() + 1, f.total());
+    case 5:
+    case 6: return in(f.syncCount() + 1, f.total());
     default: return in(1, f.total() + 40);
     }
 }
@@ -93,15 +96,9 @@ inline Session MakeSession(std::uint64_t seed, const SurveyFrames& f)
         p.noiseBytes = in(1, 30);
         if (in(0, 1)) p.drop.insert(PickFrame(rng, f));
         break;
-    case FaultKind::Chunk:
-        p.chunkSize = in(8, 64);
-        break;
-    case FaultKind::Stop:
-        p.stopAfter = in(1, f.total());
-        break;
-    case FaultKind::HangUp:
-        p.hangUpAfter = in(1, f.total());
-        break;
+    case FaultKind::Chunk: p.chunkSize = in(8, 64); break;
+    case FaultKind::Stop: p.stopAfter = in(1, f.total()); break;
+    case FaultKind::HangUp: p.hangUpAfter = in(1, f.total()); break;
     case FaultKind::Mixed:
         p.drop.insert(PickFrame(rng, f));
         p.corrupt.insert(PickFrame(rng, f));

@@ -25,8 +25,7 @@ inline Survey MakeSurvey(std::size_t n, std::initializer_list<std::size_t> selec
         r.time = MakeDateTime(2024, 3, 1, 8, 0, static_cast<int>(k));
         survey.records.push_back(r);
     }
-    for (std::size_t k : selected)
-        survey.records[k].selected = 1;
+    for (std::size_t k : selected) survey.records[k].selected = 1;
     return survey;
 }
 
@@ -57,8 +56,7 @@ inline Survey FilledSurvey(std::size_t n)
 inline std::vector<int> SelectedFlags(const Survey& survey)
 {
     std::vector<int> flags;
-    for (const auto& r : survey.records)
-        flags.push_back(r.selected);
+    for (const auto& r : survey.records) flags.push_back(r.selected);
     return flags;
 }
 

@@ -19,7 +19,8 @@ namespace orv::workbook::testing {
 inline const char* kPython = ORV_TEST_PYTHON;
 inline const char* kScripts = ORV_TEST_SCRIPTS;
 
-class ScratchDir {
+class ScratchDir
+{
 public:
     ScratchDir()
     {
@@ -54,7 +55,8 @@ inline std::string RunProgram(const std::string& command, int& status)
 inline nlohmann::json ReadWithIndependentReader(const std::filesystem::path& path)
 {
     int status = 0;
-    const std::string out = RunProgram(std::string(kPython) + " " + kScripts + "/read_workbook.py '" + path.string() + "'", status);
+    const std::string out =
+        RunProgram(std::string(kPython) + " " + kScripts + "/read_workbook.py '" + path.string() + "'", status);
     EXPECT_EQ(status, 0) << "the reader refused " << path;
     if (status != 0) return nlohmann::json::object({{"sheets", nlohmann::json::array()}});
     return nlohmann::json::parse(out);

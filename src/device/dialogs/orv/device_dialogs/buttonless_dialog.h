@@ -6,7 +6,8 @@
 
 namespace orv::device {
 
-class ButtonlessDialog : public QDialog {
+class ButtonlessDialog : public QDialog
+{
     Q_OBJECT
 
 public:

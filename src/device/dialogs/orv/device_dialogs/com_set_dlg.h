@@ -8,7 +8,8 @@
 class QLabel;
 class QLineEdit;
 
-class CComSetDlg : public QDialog {
+class CComSetDlg : public QDialog
+{
     Q_OBJECT
 
 public:

@@ -8,7 +8,8 @@ namespace orv::device {
 class IntSpinEdit;
 }
 
-class CDelaySetDlg : public QDialog {
+class CDelaySetDlg : public QDialog
+{
     Q_OBJECT
 
 public:

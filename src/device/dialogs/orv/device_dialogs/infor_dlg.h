@@ -8,7 +8,8 @@
 class QLineEdit;
 class QProgressBar;
 
-class CInforDlg : public orv::device::ButtonlessDialog {
+class CInforDlg : public orv::device::ButtonlessDialog
+{
     Q_OBJECT
 
 public:

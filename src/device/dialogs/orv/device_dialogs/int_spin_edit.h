@@ -10,7 +10,8 @@
 
 namespace orv::device {
 
-class IntSpinEdit : public QAbstractSpinBox {
+class IntSpinEdit : public QAbstractSpinBox
+{
     Q_OBJECT
 
 public:

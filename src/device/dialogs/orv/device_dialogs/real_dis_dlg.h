@@ -11,7 +11,8 @@ class QGridLayout;
 #include "orv/device_dialogs/buttonless_dialog.h"
 #include "orv/survey/calibration.h"
 
-class CRealDisDlg : public orv::device::ButtonlessDialog {
+class CRealDisDlg : public orv::device::ButtonlessDialog
+{
     Q_OBJECT
 
 public:

@@ -13,7 +13,8 @@
 
 class QLineEdit;
 
-class CRtcProbeDlg : public QDialog {
+class CRtcProbeDlg : public QDialog
+{
     Q_OBJECT
 
 public:

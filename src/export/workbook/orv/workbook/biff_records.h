@@ -27,12 +27,39 @@
 namespace orv::workbook::biff {
 
 enum RecordType : std::uint16_t {
-    kFormula = 0x0006, kEof = 0x000A, kFilePass = 0x002F, kContinue = 0x003C, kWindow1 = 0x003D,
-    kCodePage = 0x0042, kBoundSheet = 0x0085, kMulRk = 0x00BD, kMulBlank = 0x00BE, kRString = 0x00D6,
-    kDbCell = 0x00D7, kXf = 0x00E0, kSst = 0x00FC, kLabelSst = 0x00FD, kExtSst = 0x00FF, kTabId = 0x013D,
-    kSupBook = 0x01AE, kDimensions = 0x0200, kBlank = 0x0201, kNumber = 0x0203, kLabel = 0x0204,
-    kBoolErr = 0x0205, kString = 0x0207, kRow = 0x0208, kIndex = 0x020B, kArray = 0x0221, kFont = 0x0031,
-    kTable = 0x0236, kWindow2 = 0x023E, kRk = 0x027E, kStyle = 0x0293, kShrFmla = 0x04BC, kBof = 0x0809,
+    kFormula = 0x0006,
+    kEof = 0x000A,
+    kFilePass = 0x002F,
+    kContinue = 0x003C,
+    kWindow1 = 0x003D,
+    kCodePage = 0x0042,
+    kBoundSheet = 0x0085,
+    kMulRk = 0x00BD,
+    kMulBlank = 0x00BE,
+    kRString = 0x00D6,
+    kDbCell = 0x00D7,
+    kXf = 0x00E0,
+    kSst = 0x00FC,
+    kLabelSst = 0x00FD,
+    kExtSst = 0x00FF,
+    kTabId = 0x013D,
+    kSupBook = 0x01AE,
+    kDimensions = 0x0200,
+    kBlank = 0x0201,
+    kNumber = 0x0203,
+    kLabel = 0x0204,
+    kBoolErr = 0x0205,
+    kString = 0x0207,
+    kRow = 0x0208,
+    kIndex = 0x020B,
+    kArray = 0x0221,
+    kFont = 0x0031,
+    kTable = 0x0236,
+    kWindow2 = 0x023E,
+    kRk = 0x027E,
+    kStyle = 0x0293,
+    kShrFmla = 0x04BC,
+    kBof = 0x0809,
 };
 
 inline constexpr std::size_t kMaxRecordData = 8224;
@@ -42,20 +69,20 @@ inline constexpr std::uint16_t kWorksheetKind = 0x0010;
 
 struct Record {
     std::uint16_t type = 0;
-    std::size_t offset = 0;             // stream offset of the record's header
-    std::span<const std::uint8_t> data; // points into the stream
-    int depth = 0;                      // 1 inside the substream, 2 and more in nested ones
+    std::size_t offset = 0;              // stream offset of the record's header
+    std::span<const std::uint8_t> data;  // points into the stream
+    int depth = 0;                       // 1 inside the substream, 2 and more in nested ones
 };
 
 // The records of the substream whose BOF starts at `offset`, up to and including its EOF.
-std::optional<Error> ReadSubstream(std::span<const std::uint8_t> stream, std::size_t offset,
-                                   std::vector<Record>& out);
+std::optional<Error> ReadSubstream(std::span<const std::uint8_t> stream, std::size_t offset, std::vector<Record>& out);
 
 // Appends one record.
 void AppendRecord(std::vector<std::uint8_t>& out, std::uint16_t type, std::span<const std::uint8_t> data);
 
 // Appends a record whose data is given as bytes built by the caller.
-class RecordBuilder {
+class RecordBuilder
+{
 public:
     explicit RecordBuilder(std::uint16_t type) : m_type(type) {}
     RecordBuilder& u8(std::uint8_t v);

@@ -94,8 +94,8 @@ private:
 
     const Survey& m_survey;
     SurveyDocument* m_document = nullptr;
-    std::vector<std::size_t> m_index;   // record or Synchronizer index per row
-    std::vector<std::uint8_t> m_flags;  // RowFlag bits per row
+    std::vector<std::size_t> m_index;      // record or Synchronizer index per row
+    std::vector<std::uint8_t> m_flags;     // RowFlag bits per row
     std::map<int, std::string> m_typedMd;  // depth texts typed into rows since the rebuild
     QFont m_font;
     QBrush m_background;

@@ -37,7 +37,8 @@ inline constexpr double kMinLatitude = -90, kMaxLatitude = 90;
 inline constexpr double kMinLongitude = -180, kMaxLongitude = 360;
 inline constexpr double kMinHeightKm = -10, kMaxHeightKm = 850;
 
-class MagneticModel {
+class MagneticModel
+{
 public:
     // The model is valid from its epoch for `lifeYears` years, both ends included. The
     // coefficients must fill their degree (as ParseCofFile delivers them).

@@ -18,10 +18,10 @@ enum class WellPlotKind { Plan, Section };
 
 struct WellPlotData {
     std::vector<PathPoint> path;
-    TieOn tieOn;                 // the path starts here
-    double vsAzimuth = 0;        // degrees, named in the section's title
+    TieOn tieOn;           // the path starts here
+    double vsAzimuth = 0;  // degrees, named in the section's title
     DepthUnit unit = DepthUnit::Metres;
-    std::vector<bool> failing;   // per path point: drawn as a failed station
+    std::vector<bool> failing;  // per path point: drawn as a failed station
 };
 
 // A "nice" grid step (1, 2 or 5 times a power of ten) that gives about `ticks` steps
