@@ -112,9 +112,9 @@ TEST_F(UndoCommandsTest, EveryEditUndoesAndRedoesToTheSameBytes)
         std::function<void()> edit;
     };
     const EditKind kinds[] = {
-        {"UNTICK RECORD 2", [this] { clickCheckBox(1); }},
-        {"TICK RECORD 3", [this] { clickCheckBox(2); }},
-        {"MD OF RECORD 4",
+        {"UNTICK RECORD 1", [this] { clickCheckBox(1); }},
+        {"TICK RECORD 2", [this] { clickCheckBox(2); }},
+        {"MD OF RECORD 3",
          [this] {
              auto* model = view().listModel();
              ASSERT_TRUE(model->setData(model->index(3, Column::kColMd), QStringLiteral("1234.5 m"), Qt::EditRole));
@@ -213,7 +213,7 @@ TEST_F(UndoCommandsTest, OpenDepthEditIsFinishedBeforeTheNextCommand)
 
     trigger(ID_SEL_NONE);
     ASSERT_EQ(doc.history().count(), 2);
-    EXPECT_EQ(doc.history().text(0), QStringLiteral("MD OF RECORD 4"));
+    EXPECT_EQ(doc.history().text(0), QStringLiteral("MD OF RECORD 3"));
     EXPECT_EQ(doc.survey().records[3].md, 555.0f);
     EXPECT_EQ(doc.survey().records[3].selected, 0);
     trigger(ID_DATA_UNDO);
