@@ -21,6 +21,8 @@ std::filesystem::path ToPath(const QString& path)
 
 CORVDoc::CORVDoc(QObject* parent) : orv::view::SurveyDocument(parent)
 {
+    // Each command keeps copies of the records it changed: the oldest go first.
+    m_history.setUndoLimit(kUndoLimit);
     connect(&m_history, &QUndoStack::cleanChanged, this, &CORVDoc::updateModified);
 }
 

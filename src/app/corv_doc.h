@@ -42,6 +42,8 @@ public:
     // The operator's edits, each one command on the history (read it; undo and redo
     // through Undo() and Redo()).
     const QUndoStack& history() const { return m_history; }
+    // How many edits can be undone.
+    static constexpr int kUndoLimit = 100;
     void Undo();
     void Redo();
 

@@ -250,6 +250,17 @@ TEST_F(UndoCommandsTest, ModifiedFlagIsTheHistorysCleanState)
     EXPECT_TRUE(doc.isModified());
 }
 
+// The history keeps the newest edits only; once the saved state has dropped out of it, no
+// undo leads back there, so the survey stays modified.
+TEST_F(UndoCommandsTest, HistoryKeepsTheNewestEdits)
+{
+    savedBytes(QStringLiteral("saved.DVM"));
+    for (int n = 0; n < CORVDoc::kUndoLimit + 5; ++n) trigger(n % 2 ? ID_SEL_ALL : ID_SEL_NONE);
+    EXPECT_EQ(doc.history().count(), CORVDoc::kUndoLimit);
+    while (doc.history().canUndo()) doc.Undo();
+    EXPECT_TRUE(doc.isModified());
+}
+
 TEST_F(UndoCommandsTest, DeviceReadForgetsTheHistoryAndLeavesTheSurveyModified)
 {
     savedBytes(QStringLiteral("saved.DVM"));
