@@ -207,11 +207,13 @@ int RunEdit(const std::vector<std::string>& args)
         throw CommandError(outPath + ": a survey file name must end in .DVM");
 
     Survey survey = LoadSurvey(in);
-    for (const auto& [option, operation] : operations) {
-        // The operation runs on the survey with the copy of its records in place.
-        const auto spoiled = EditKeepingFinite(survey.records, [&](std::vector<SurveyRecord>& records) {
+    for (const auto& step : operations) {
+        const auto& option = step.first;
+        // The operation runs on the survey with the copy of its records in place (a lambda
+        // takes the step, not the bindings: clang before 16 cannot capture those).
+        const auto spoiled = EditKeepingFinite(survey.records, [&survey, &step](std::vector<SurveyRecord>& records) {
             std::swap(records, survey.records);
-            operation(survey);
+            step.second(survey);
             std::swap(records, survey.records);
         });
         if (spoiled)
