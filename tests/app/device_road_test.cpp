@@ -2,11 +2,8 @@
 // simulated probe and Synchronizer, the replies filling the list.
 
 // The simulator's headers come before any Qt header (they use a name Qt defines as a macro).
-#include "orv/sim/pty_server.h"
+#include "orv/test/sim_line.h"
 #include "orv/sim/scenario.h"
-
-#include <atomic>
-#include <thread>
 
 #include <QLineEdit>
 
@@ -28,17 +25,15 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        scenario = orv::sim::BuildScenario({});
-        server = std::make_unique<orv::sim::PtyServer>(orv::sim::Simulator(scenario));
-        thread = std::thread([this] { server->serve(stop); });
-        frame->link().setPortList(orv::device::PortList({server->slavePath()}));
+        line = std::make_unique<orv::device::test::SimLine>();
+        scenario = line->scenario();
+        frame->link().setPortList(orv::device::PortList({line->path()}));
     }
 
     void TearDown() override
     {
         frame->link().closePort();
-        stop = true;
-        thread.join();
+        line.reset();
         FrameTest::TearDown();
     }
 
@@ -48,9 +43,7 @@ protected:
     }
 
     orv::sim::Scenario scenario;
-    std::unique_ptr<orv::sim::PtyServer> server;
-    std::atomic<bool> stop{false};
-    std::thread thread;
+    std::unique_ptr<orv::device::test::SimLine> line;
 };
 
 TEST_F(DeviceRoadTest, ReadProbeFillsTheListAndTheSynchronizerReadSelectsTheStations)

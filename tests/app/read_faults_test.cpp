@@ -3,12 +3,8 @@
 // message, a true status text and an idle progress bar.
 
 // The simulator's headers come before any Qt header (they use a name Qt defines as a macro).
-#include "orv/sim/fault_plan.h"
-#include "orv/sim/pty_server.h"
+#include "orv/test/sim_line.h"
 #include "orv/sim/scenario.h"
-
-#include <atomic>
-#include <thread>
 
 #include <QFile>
 
@@ -33,19 +29,17 @@ class ReadFaultsTest : public FrameTest
 protected:
     void startDevices(orv::sim::FaultPlan faults)
     {
-        scenario = orv::sim::BuildScenario({});
+        line = std::make_unique<orv::device::test::SimLine>(std::move(faults));
+        scenario = line->scenario();
         ASSERT_GT(scenario.history.size(), kRecordsKept + 1);
-        server = std::make_unique<orv::sim::PtyServer>(orv::sim::Simulator(scenario, faults));
-        thread = std::thread([this] { server->serve(stop); });
-        frame->link().setPortList(orv::device::PortList({server->slavePath()}));
+        frame->link().setPortList(orv::device::PortList({line->path()}));
         ASSERT_TRUE(frame->link().openPort(1));
     }
 
     void TearDown() override
     {
         frame->link().closePort();
-        stop = true;
-        if (thread.joinable()) thread.join();
+        line.reset();
         FrameTest::TearDown();
     }
 
@@ -84,9 +78,7 @@ protected:
     }
 
     orv::sim::Scenario scenario;
-    std::unique_ptr<orv::sim::PtyServer> server;
-    std::atomic<bool> stop{false};
-    std::thread thread;
+    std::unique_ptr<orv::device::test::SimLine> line;
 };
 
 TEST_F(ReadFaultsTest, NothingReplacesTheSurveyWhileAReadRuns)

@@ -3,11 +3,8 @@
 // history's clean state.
 
 // The simulator's headers come before any Qt header (they use a name Qt defines as a macro).
-#include "orv/sim/pty_server.h"
+#include "orv/test/sim_line.h"
 #include "orv/sim/scenario.h"
-
-#include <atomic>
-#include <thread>
 
 #include <QFile>
 #include <QLineEdit>
@@ -305,25 +302,21 @@ protected:
     void SetUp() override
     {
         UndoCommandsTest::SetUp();
-        scenario = orv::sim::BuildScenario({});
-        server = std::make_unique<orv::sim::PtyServer>(orv::sim::Simulator(scenario));
-        thread = std::thread([this] { server->serve(stop); });
-        frame->link().setPortList(orv::device::PortList({server->slavePath()}));
+        line = std::make_unique<orv::device::test::SimLine>();
+        scenario = line->scenario();
+        frame->link().setPortList(orv::device::PortList({line->path()}));
         ASSERT_TRUE(frame->link().openPort(1));
     }
 
     void TearDown() override
     {
         frame->link().closePort();
-        stop = true;
-        if (thread.joinable()) thread.join();
+        line.reset();
         UndoCommandsTest::TearDown();
     }
 
     orv::sim::Scenario scenario;
-    std::unique_ptr<orv::sim::PtyServer> server;
-    std::atomic<bool> stop{false};
-    std::thread thread;
+    std::unique_ptr<orv::device::test::SimLine> line;
 };
 
 TEST_F(UndoReadRoadTest, ReadHoldsUndoAndLeavesNothingToUndo)
