@@ -2,8 +2,8 @@
 // simulated probe and Synchronizer, the replies filling the list.
 
 // The simulator's headers come before any Qt header (they use a name Qt defines as a macro).
-#include "orv/test/sim_line.h"
 #include "orv/sim/scenario.h"
+#include "orv/test/sim_line.h"
 
 #include <QLineEdit>
 

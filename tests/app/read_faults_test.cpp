@@ -3,8 +3,8 @@
 // message, a true status text and an idle progress bar.
 
 // The simulator's headers come before any Qt header (they use a name Qt defines as a macro).
-#include "orv/test/sim_line.h"
 #include "orv/sim/scenario.h"
+#include "orv/test/sim_line.h"
 
 #include <QFile>
 
