@@ -639,7 +639,9 @@ void RunSyncClear(DeviceSession& s)
 {
     s.engine().syncClear();
     // The clearing animation is the only clock here: no time-out is reported while it runs.
-    s.waitFor([&] { return s.noticeSeen(LinkNotice::Cleared) || !s.engine().clearing(); }, "clearing the Synchronizer");
+    // A lost line also stops it; the wait then names the lost line as the cause.
+    s.waitFor([&] { return s.noticeSeen(LinkNotice::Cleared) || (!s.engine().clearing() && !s.lost()); },
+              "clearing the Synchronizer");
     if (!s.noticeSeen(LinkNotice::Cleared))
         throw CommandError("clearing the Synchronizer failed: no confirmation from the Synchronizer");
     PrintLine(TextOf(Notice(LinkNotice::Cleared)));

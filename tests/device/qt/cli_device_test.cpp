@@ -263,6 +263,34 @@ TEST(CliDeviceTest, ErasingNeedsAnAnswer)
     EXPECT_EQ(sim.probe().intervalSeconds, 20);
 }
 
+// A line that goes down before the device confirms an erase is named as the cause, not
+// taken for a device that never answered.
+TEST(CliDeviceTest, ALineLostWhileErasingIsTheCause)
+{
+    struct Case {
+        QStringList command;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"sync", "clear", "--yes"}, "clearing the Synchronizer failed: the connection was lost"},
+        {{"probe", "setting", "--delay", "3", "--interval", "20", "--yes"},
+         "writing the delay and interval failed: the connection was lost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.join(' ').toStdString());
+        sim::FaultPlan plan;
+        const bool clear = c.command.front() == "sync";
+        plan.drop = {clear ? 1u : 2u};  // the confirmation (the setting's comes after its information)
+        plan.hangUpAfter = clear ? 1 : 2;
+        SimLine line(plan);
+        const auto r = RunCli(Port(line) + c.command);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(Contains(r.err, c.err)) << r.err;
+        EXPECT_FALSE(Contains(r.err, "no confirmation")) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST(CliDeviceTest, RefusedAnswersAndBadUsage)
 {
     SimLine line;
