@@ -196,6 +196,32 @@ TEST_F(UndoCommandsTest, ListFollowsUndoInPlaceAndRebuildsAfterDataCommands)
     EXPECT_EQ(view().showsAll(), false);
 }
 
+// An untick undone after the selected-only list was rebuilt without that record: the
+// record is a station again and comes back into the list, in its place.
+TEST_F(UndoCommandsTest, UndoneUntickBringsTheRecordBackIntoTheSelectedOnlyList)
+{
+    for (bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "reverse order" : "stored order");
+        doc.ReplaceSurvey(EditableSurvey());
+        view().OnUpdate();
+        if (reverse) view().OnDispReverse();
+        view().OnDispSel();  // rows: records 1 and 3
+        const int row = reverse ? 1 : 0;
+        ASSERT_EQ(view().RecordIndexOfRow(row), 1u);
+        clickCheckBox(row);
+        view().OnDispSel();  // the list without record 1
+        ASSERT_EQ(view().rowCount(), 1);
+
+        pressKeys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(doc.survey().records[1].selected, 1);
+        ASSERT_EQ(view().rowCount(), 2);
+        EXPECT_EQ(view().RecordIndexOfRow(row), 1u);
+        EXPECT_TRUE(view().isRowChecked(row));
+        EXPECT_FALSE(view().showsAll());
+        EXPECT_EQ(view().reverseOrder(), reverse);
+    }
+}
+
 // A depth still being typed goes in as an edit of its own before the command that
 // changes the survey, so undoing both gives back the survey as it was.
 TEST_F(UndoCommandsTest, OpenDepthEditIsFinishedBeforeTheNextCommand)
