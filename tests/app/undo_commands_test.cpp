@@ -90,6 +90,19 @@ protected:
         QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, box.center());
     }
 
+    // Opens the depth editor of a row with a double click and types into it, leaving it open.
+    void typeDepth(int row, const QString& text)
+    {
+        const QRect cell = view().visualRect(view().model()->index(row, Column::kColMd));
+        QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view().viewport(), Qt::LeftButton, {}, cell.center());
+        QLineEdit* editor = nullptr;  // the one open, not one closed earlier and not yet deleted
+        for (QLineEdit* edit : view().viewport()->findChildren<QLineEdit*>())
+            if (edit->isVisible()) editor = edit;
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+    }
+
     template <typename D>
     void confirmDialog(int command, std::function<void(D*)> fill)
     {
@@ -227,12 +240,7 @@ TEST_F(UndoCommandsTest, UndoneUntickBringsTheRecordBackIntoTheSelectedOnlyList)
 TEST_F(UndoCommandsTest, OpenDepthEditIsFinishedBeforeTheNextCommand)
 {
     const QByteArray before = savedBytes(QStringLiteral("before.DVM"));
-    const QRect cell = view().visualRect(view().model()->index(3, Column::kColMd));
-    QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(view().viewport(), Qt::LeftButton, {}, cell.center());
-    auto* editor = view().viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("555"));
+    typeDepth(3, QStringLiteral("555"));
 
     trigger(ID_SEL_NONE);
     ASSERT_EQ(doc.history().count(), 2);
@@ -242,6 +250,24 @@ TEST_F(UndoCommandsTest, OpenDepthEditIsFinishedBeforeTheNextCommand)
     trigger(ID_DATA_UNDO);
     trigger(ID_DATA_UNDO);
     EXPECT_EQ(savedBytes(QStringLiteral("undone.DVM")), before);
+}
+
+// A depth still being typed is part of what is saved, and of what closing asks to save.
+TEST_F(UndoCommandsTest, OpenDepthEditIsSavedAndAskedAboutOnClosing)
+{
+    savedBytes(QStringLiteral("saved.DVM"));
+    typeDepth(3, QStringLiteral("555"));
+    auto asked = AnswerNextQuestion(QMessageBox::Cancel);
+    frame->close();
+    EXPECT_TRUE(*asked);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(doc.survey().records[3].md, 555.0f);
+
+    typeDepth(3, QStringLiteral("666"));
+    savedBytes(QStringLiteral("typed.DVM"));
+    EXPECT_EQ(doc.survey().records[3].md, 666.0f);
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_EQ(undoItem()->text(), QStringLiteral("UNDO MD OF RECORD 3\tCtrl+Z"));
 }
 
 TEST_F(UndoCommandsTest, ModifiedFlagIsTheHistorysCleanState)
