@@ -99,6 +99,8 @@ std::optional<orv::Error> CORVDoc::OnOpenDocument(const QString& path)
 
 std::optional<orv::Error> CORVDoc::OnSaveDocument(const QString& path)
 {
+    // A depth still being typed is part of what is saved.
+    closeOpenEdits();
     if (auto error = orv::SaveSurveyFile(ToPath(path), m_survey)) return error;
     SetPathName(path);
     SetModifiedFlag(false);

@@ -59,7 +59,8 @@ public:
 
     // Replaces the survey with the file's content; on any error the survey stays as it was.
     std::optional<orv::Error> OnOpenDocument(const QString& path);
-    // Writes the survey; an existing file is replaced only when the write succeeded.
+    // Writes the survey, with an edit still open in a view finished first; an existing file
+    // is replaced only when the write succeeded.
     std::optional<orv::Error> OnSaveDocument(const QString& path);
     // A new document: it keeps no file name and no history (the survey itself stays).
     void OnNewDocument();

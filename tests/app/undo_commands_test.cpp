@@ -90,6 +90,19 @@ protected:
         QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, box.center());
     }
 
+    // Opens the depth editor of a row with a double click and types into it, leaving it open.
+    void typeDepth(int row, const QString& text)
+    {
+        const QRect cell = view().visualRect(view().model()->index(row, Column::kColMd));
+        QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view().viewport(), Qt::LeftButton, {}, cell.center());
+        QLineEdit* editor = nullptr;  // the one open, not one closed earlier and not yet deleted
+        for (QLineEdit* edit : view().viewport()->findChildren<QLineEdit*>())
+            if (edit->isVisible()) editor = edit;
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+    }
+
     template <typename D>
     void confirmDialog(int command, std::function<void(D*)> fill)
     {
@@ -196,17 +209,38 @@ TEST_F(UndoCommandsTest, ListFollowsUndoInPlaceAndRebuildsAfterDataCommands)
     EXPECT_EQ(view().showsAll(), false);
 }
 
+// An untick undone after the selected-only list was rebuilt without that record: the
+// record is a station again and comes back into the list, in its place.
+TEST_F(UndoCommandsTest, UndoneUntickBringsTheRecordBackIntoTheSelectedOnlyList)
+{
+    for (bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "reverse order" : "stored order");
+        doc.ReplaceSurvey(EditableSurvey());
+        view().OnUpdate();
+        if (reverse) view().OnDispReverse();
+        view().OnDispSel();  // rows: records 1 and 3
+        const int row = reverse ? 1 : 0;
+        ASSERT_EQ(view().RecordIndexOfRow(row), 1u);
+        clickCheckBox(row);
+        view().OnDispSel();  // the list without record 1
+        ASSERT_EQ(view().rowCount(), 1);
+
+        pressKeys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(doc.survey().records[1].selected, 1);
+        ASSERT_EQ(view().rowCount(), 2);
+        EXPECT_EQ(view().RecordIndexOfRow(row), 1u);
+        EXPECT_TRUE(view().isRowChecked(row));
+        EXPECT_FALSE(view().showsAll());
+        EXPECT_EQ(view().reverseOrder(), reverse);
+    }
+}
+
 // A depth still being typed goes in as an edit of its own before the command that
 // changes the survey, so undoing both gives back the survey as it was.
 TEST_F(UndoCommandsTest, OpenDepthEditIsFinishedBeforeTheNextCommand)
 {
     const QByteArray before = savedBytes(QStringLiteral("before.DVM"));
-    const QRect cell = view().visualRect(view().model()->index(3, Column::kColMd));
-    QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(view().viewport(), Qt::LeftButton, {}, cell.center());
-    auto* editor = view().viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("555"));
+    typeDepth(3, QStringLiteral("555"));
 
     trigger(ID_SEL_NONE);
     ASSERT_EQ(doc.history().count(), 2);
@@ -216,6 +250,24 @@ TEST_F(UndoCommandsTest, OpenDepthEditIsFinishedBeforeTheNextCommand)
     trigger(ID_DATA_UNDO);
     trigger(ID_DATA_UNDO);
     EXPECT_EQ(savedBytes(QStringLiteral("undone.DVM")), before);
+}
+
+// A depth still being typed is part of what is saved, and of what closing asks to save.
+TEST_F(UndoCommandsTest, OpenDepthEditIsSavedAndAskedAboutOnClosing)
+{
+    savedBytes(QStringLiteral("saved.DVM"));
+    typeDepth(3, QStringLiteral("555"));
+    auto asked = AnswerNextQuestion(QMessageBox::Cancel);
+    frame->close();
+    EXPECT_TRUE(*asked);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(doc.survey().records[3].md, 555.0f);
+
+    typeDepth(3, QStringLiteral("666"));
+    savedBytes(QStringLiteral("typed.DVM"));
+    EXPECT_EQ(doc.survey().records[3].md, 666.0f);
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_EQ(undoItem()->text(), QStringLiteral("UNDO MD OF RECORD 3\tCtrl+Z"));
 }
 
 TEST_F(UndoCommandsTest, ModifiedFlagIsTheHistorysCleanState)

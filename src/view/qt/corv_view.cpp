@@ -87,6 +87,7 @@ void CORVView::followDocument(SurveyDocument& document)
 {
     m_document = &document;
     connect(&document, &SurveyDocument::recordsRewritten, this, &CORVView::RefreshList);
+    connect(&document, &SurveyDocument::recordsChanged, this, &CORVView::followChangedRecords);
     connect(&document, &SurveyDocument::recordsReset, this, &CORVView::DeleteAllRows);
     connect(&document, &SurveyDocument::syncRecordsReset, this, &CORVView::DeleteAllRows);
     connect(&document, &SurveyDocument::recordAppended, this,
@@ -104,6 +105,21 @@ void CORVView::RefreshList()
 {
     CommitCellEdit();
     m_model->rebuild(DisplayState{m_showAll != 0, m_reverseOrder != 0});
+}
+
+void CORVView::followChangedRecords(qsizetype first, qsizetype last)
+{
+    // The rows follow their records in place (the model sees to it). A record that became a
+    // station without a row (an untick undone after the list was rebuilt) belongs in a list
+    // of the selected records: it is rebuilt to show it.
+    if (m_showAll != 0) return;
+    const auto& records = m_survey.records;
+    for (auto k = static_cast<std::size_t>(first); k <= static_cast<std::size_t>(last) && k < records.size(); ++k) {
+        if (records[k].selected != 0 && !m_model->hasRowOfRecord(k)) {
+            RefreshList();
+            return;
+        }
+    }
 }
 
 void CORVView::AddRecordRow(std::size_t recordIndex)

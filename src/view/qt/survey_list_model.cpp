@@ -79,6 +79,13 @@ bool SurveyListModel::isSyncRow(int row) const
     return validRow(row) && (m_flags[row] & kSyncRow);
 }
 
+bool SurveyListModel::hasRowOfRecord(std::size_t recordIndex) const
+{
+    for (std::size_t r = 0; r < m_index.size(); ++r)
+        if (!(m_flags[r] & kSyncRow) && m_index[r] == recordIndex) return true;
+    return false;
+}
+
 bool SurveyListModel::isRowChecked(int row) const
 {
     return validRow(row) && (m_flags[row] & kChecked);

@@ -104,6 +104,7 @@ protected:
 private:
     CORVView(const Survey& survey, SurveyListModel* model, QWidget* parent);
     void followDocument(SurveyDocument& document);
+    void followChangedRecords(qsizetype first, qsizetype last);
     void onCheckToggled(int row, bool checked);
     void followLastRow();
 

@@ -57,6 +57,8 @@ public:
     // The record a row shows; none for a Synchronizer row or a row that does not exist.
     std::optional<std::size_t> recordIndexOfRow(int row) const;
     bool isSyncRow(int row) const;
+    // Whether a row shows the record.
+    bool hasRowOfRecord(std::size_t recordIndex) const;
     bool isRowChecked(int row) const;
     // The text a cell shows (UTF-8); empty for a cell that does not exist.
     std::string cellText(int row, int column) const;
