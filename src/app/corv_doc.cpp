@@ -53,7 +53,7 @@ void CORVDoc::ClearHistory()
     updateModified();
 }
 
-void CORVDoc::closeOpenEdits()
+void CORVDoc::FinishOpenEdits()
 {
     // An edit finished now becomes a command of its own before the coming one is built,
     // never one pushed while another is being done or undone.
@@ -65,13 +65,13 @@ void CORVDoc::closeOpenEdits()
 
 void CORVDoc::Undo()
 {
-    closeOpenEdits();
+    FinishOpenEdits();
     if (m_history.canUndo()) m_history.undo();
 }
 
 void CORVDoc::Redo()
 {
-    closeOpenEdits();
+    FinishOpenEdits();
     if (m_history.canRedo()) m_history.redo();
 }
 
@@ -86,7 +86,7 @@ bool CORVDoc::push(std::unique_ptr<QUndoCommand> command)
 
 std::optional<orv::Error> CORVDoc::OnOpenDocument(const QString& path)
 {
-    closeOpenEdits();
+    FinishOpenEdits();
     if (auto error = orv::LoadSurveyFile(ToPath(path), m_survey)) return error;
     ClearHistory();
     SetPathName(path);
@@ -100,7 +100,7 @@ std::optional<orv::Error> CORVDoc::OnOpenDocument(const QString& path)
 std::optional<orv::Error> CORVDoc::OnSaveDocument(const QString& path)
 {
     // A depth still being typed is part of what is saved.
-    closeOpenEdits();
+    FinishOpenEdits();
     if (auto error = orv::SaveSurveyFile(ToPath(path), m_survey)) return error;
     SetPathName(path);
     SetModifiedFlag(false);
@@ -122,7 +122,7 @@ void CORVDoc::ClearPathName()
 
 void CORVDoc::ReplaceSurvey(orv::Survey survey)
 {
-    closeOpenEdits();
+    FinishOpenEdits();
     ClearHistory();
     m_survey = std::move(survey);
     emit surveyReplaced();
@@ -216,7 +216,7 @@ void CORVDoc::WriteRigInformation(WriteKey, const std::u16string& rigNo, const s
 
 void CORVDoc::DeviceReadStarting()
 {
-    closeOpenEdits();
+    FinishOpenEdits();
     ClearHistory();
 }
 
@@ -251,7 +251,7 @@ void CORVDoc::DeviceSyncRecordRemovedLast()
 
 void CORVDoc::DeviceRecordsRewritten()
 {
-    closeOpenEdits();
+    FinishOpenEdits();
     ClearHistory();
     SetModifiedFlag(true);
     emit recordsRewritten();

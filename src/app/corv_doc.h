@@ -66,6 +66,9 @@ public:
     void OnNewDocument();
     // Forgets the file name.
     void ClearPathName();
+    // Lets the views finish an edit still open (a depth being typed) as a command of its
+    // own; every change of the survey and every save does it first.
+    void FinishOpenEdits();
     // Takes a survey built elsewhere in place of this one, as opening a file does (not
     // undoable; the modified flag stays as it is).
     void ReplaceSurvey(orv::Survey survey);
@@ -132,8 +135,6 @@ private:
     void SetPathName(const QString& path);
     // Forgets every command; the modified flag stays as it is.
     void ClearHistory();
-    // Lets the views finish an edit still open before the survey changes.
-    void closeOpenEdits();
     void updateModified();
     bool push(std::unique_ptr<QUndoCommand> command);
     // Finishes the edits still open, then builds the command (none when it would change
@@ -141,7 +142,7 @@ private:
     template <typename Build>
     bool pushBuilt(Build build)
     {
-        closeOpenEdits();
+        FinishOpenEdits();
         return push(build());
     }
 

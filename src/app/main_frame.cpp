@@ -516,7 +516,7 @@ void CMainFrame::updateRecentFileMenu()
 bool CMainFrame::SaveModified(bool closing)
 {
     // A depth still being typed is an edit of the survey too.
-    m_view->CommitCellEdit();
+    m_doc.FinishOpenEdits();
     if (!m_doc.isModified() || !SurveyHoldsData(m_doc.survey())) return true;
     const auto answer =
         AskMessage(this, closing ? kSaveModifiedOnCloseQuestion : kSaveModifiedQuestion, kCaption,
